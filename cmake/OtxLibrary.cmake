@@ -1,0 +1,46 @@
+# otx_library(<name> DIR <folder> [DEPS <targets>...] [TEST_DEPS <targets>...])
+#
+# Builds every *.cpp under <folder> into the static library otx_<name>, picking
+# *_posix.cpp or *_windows.cpp by platform, and every *_test.cpp into one test
+# binary <name>_tests registered with CTest.
+function(otx_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp")
+  set(lib_sources)
+  set(test_sources)
+  foreach(src IN LISTS all_sources)
+    if(WIN32 AND src MATCHES "_posix(_test)?\\.cpp$")
+      continue()
+    endif()
+    if(NOT WIN32 AND src MATCHES "_windows(_test)?\\.cpp$")
+      continue()
+    endif()
+    if(src MATCHES "_test\\.cpp$")
+      list(APPEND test_sources "${src}")
+    else()
+      list(APPEND lib_sources "${src}")
+    endif()
+  endforeach()
+
+  if(lib_sources)
+    add_library(otx_${name} STATIC ${lib_sources})
+    target_include_directories(otx_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(otx_${name} PUBLIC otx_options ${ARG_DEPS})
+  else()
+    # Header-only for now.
+    add_library(otx_${name} INTERFACE)
+    target_include_directories(otx_${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(otx_${name} INTERFACE otx_options ${ARG_DEPS})
+  endif()
+
+  if(OTX_BUILD_TESTS AND test_sources)
+    add_executable(${name}_tests ${test_sources})
+    target_link_libraries(${name}_tests PRIVATE otx_${name} ${ARG_TEST_DEPS}
+                          GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_tests
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT
+        "OTX_SOURCE_DIR=${PROJECT_SOURCE_DIR};OTX_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1")
+  endif()
+endfunction()
