@@ -1,0 +1,51 @@
+#include "cli/actions.h"
+
+#include <cstdio>
+
+#include <fmt/core.h>
+
+#include "cli/operations.h"
+#include "cli/params_file.h"
+#include "cli/program_info.h"
+#include "cli/sarvik_args.h"
+
+namespace otx::cli {
+namespace {
+
+Status runPlan(const std::string& action, const std::vector<std::string>& args) {
+  auto params = getParmsContent(args);
+  if (!params) return fail(params.error());
+  return operations().runAction(action, *params, ParseSarvikArgs(flags().sarvikArgs));
+}
+
+}  // namespace
+
+Status Backup(const std::vector<std::string>& args) { return runPlan("backup", args); }
+Status Convert(const std::vector<std::string>& args) { return runPlan("convert", args); }
+Status Install(const std::vector<std::string>& args) { return runPlan("install", args); }
+Status Restore(const std::vector<std::string>& args) { return runPlan("restore", args); }
+
+Status Upgrade(const std::vector<std::string>& args) {
+  auto params = getParmsContent(args);
+  if (!params) return fail(params.error());
+  const auto runnerArgs = ParseSarvikArgs(flags().sarvikArgs);
+  if (auto check = operations().upgradeCheck(*params, runnerArgs); !check) return check;
+  return operations().runAction("upgrade", *params, runnerArgs);
+}
+
+Status WizardAction() {
+  auto [width, height] = operations().terminalSize();
+  if (width <= 0) width = 100;
+  if (height <= 0) height = 30;  // unknown, like the width
+  if (width < 100 || height < 30) {
+    fmt::print(
+        "Tip: The current dimensions of this terminal window are {}x{}. For a better "
+        "experience, resize to a minimum of 100x30.\n",
+        width, height);
+    std::fflush(stdout);
+    operations().waitForEnter();
+  }
+  return operations().wizard(kVersion, logFileName());
+}
+
+}  // namespace otx::cli

@@ -1,0 +1,197 @@
+#include "cli/command_tree.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "cli/actions.h"
+#include "cli/operations.h"
+#include "cli/pre_run.h"
+#include "cli/program_info.h"
+
+namespace otx::cli {
+namespace {
+
+struct CommandText {
+  std::string use;    // the use line after "otx "
+  std::string brief;  // shown in the list of commands
+  std::string full;   // shown on the command's own help page
+};
+
+std::map<std::string, CommandText> commandTexts() {
+  const std::string moreInfo = "\nFor more information, see ";
+  return {
+      {"otx",
+       {"", "Install QX",
+        "Tolvane Installation Manager (OTX) is a CLI tool for configuring and deploying QX "
+        "installations and upgrades.\n\nOTX utilizes the Quarion Administration Module (QXADM) "
+        "and supports the immediate deployment of standard, large, and extra-large QX "
+        "architectures."}},
+      {"backup",
+       {"backup [parameters.json]", "Backup QX",
+        "Backup Quarion infra depending on the parameters that have been passed to the command"}},
+      {"convert",
+       {"convert [parameters.json]",
+        "Convert your current QX installation to a QXADM managed configuration",
+        "Convert an existing QX installation to a QXADM managed configuration." + moreInfo +
+            convertDocsUrl()}},
+      {"install",
+       {"install [parameters.json]", "Install QX",
+        "Install QX infrastructure depending on the parameters you pass to the command." +
+            moreInfo + installDocsUrl()}},
+      {"restore",
+       {"restore [parameters.json]", "Restore QX",
+        "Restore Quarion infra depending on the parameters that have been passed to the command"}},
+      {"upgrade",
+       {"upgrade [parameters.json]", "Upgrade QX",
+        "Upgrade QX to a specific version." + moreInfo + upgradeDocsUrl()}},
+      {"wizard",
+       {"wizard", "Install or upgrade QX interactively",
+        "Use wizard for an interactive installation or upgrade experience.\nBased on information "
+        "you provide about your requirements, OTX automatically configures your QX "
+        "installation."}},
+  };
+}
+
+// Help pages show a command's full text and its use line.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  explicit HelpFormatter(std::map<std::string, CommandText> texts) : texts_(std::move(texts)) {}
+
+  std::string make_description(const CLI::App* app) const override {
+    auto it = texts_.find(app->get_name());
+    return it == texts_.end() ? CLI::Formatter::make_description(app) : it->second.full + "\n\n";
+  }
+
+  std::string make_usage(const CLI::App* app, std::string name) const override {
+    auto it = texts_.find(app->get_name());
+    if (it == texts_.end()) return CLI::Formatter::make_usage(app, std::move(name));
+    std::string use = it->second.use.empty() ? "otx" : "otx " + it->second.use;
+    if (app->get_name() == "otx") use += " [command]";
+    return "Usage:\n  " + use + " [flags]\n\n";
+  }
+
+ private:
+  std::map<std::string, CommandText> texts_;
+};
+
+using Action = Status (*)(const std::vector<std::string>&);
+
+struct Tree {
+  std::unique_ptr<CLI::App> root;
+  std::vector<std::string> rootPositionals;
+  std::map<std::string, std::vector<std::string>> positionals;
+};
+
+// Parser errors are printed by the parser unless the logging mode silenced it.
+void printParserError(const std::string& text) {
+  std::fprintf(stderr, "Error: %s\n", text.c_str());
+}
+
+Status wrapCli(const Error& err) {
+  return failWrap("there was an error while executing cli command", err);
+}
+
+// Runs a parse and turns help, version and parser errors into their outcomes.
+// Returns true when a command should run next.
+bool parse(CLI::App& app, const std::vector<std::string>& args, Status& outcome) {
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+    return true;
+  } catch (const CLI::CallForHelp& e) {
+    app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    printParserError(e.what());
+    outcome = wrapCli(Error(e.what()));
+  }
+  return false;
+}
+
+// The wizard command on its own, as `otx` without a subcommand runs it: same
+// texts and hook, none of the root's flags.
+Status runStandaloneWizard(const std::string& version, const std::vector<std::string>& args,
+                           const std::map<std::string, CommandText>& texts) {
+  CLI::App wizard(texts.at("wizard").brief, "wizard");
+  wizard.formatter(std::make_shared<HelpFormatter>(texts));
+  wizard.set_version_flag("--version", "otx version " + version);
+  Status outcome;
+  if (!parse(wizard, args, outcome)) return outcome;
+  if (auto st = preRunWizard("wizard"); !st) return wrapCli(st.error());
+  if (auto st = WizardAction(); !st) return wrapCli(st.error());
+  return {};
+}
+
+}  // namespace
+
+Status Execute(const std::string& version, const std::vector<std::string>& args) {
+  const auto texts = commandTexts();
+  CLI::App root(texts.at("otx").brief, "otx");
+  root.formatter(std::make_shared<HelpFormatter>(texts));
+  root.set_version_flag("-v,--version", "otx version " + version);
+  root.fallthrough();
+
+  auto& cliFlags = flags();
+  cliFlags = CliFlags{};
+  root.add_option("-b,--sarvik-arg", cliFlags.sarvikArgs, "Arguments to pass to Sarvik")
+      ->allow_extra_args(false)
+      ->type_name("strings");
+  root.add_flag("--force-sarvik", cliFlags.forceSarvik, "Force Sarvik install with no prompts");
+  root.add_flag("-d,--debug", cliFlags.debug, "Verbose logging");
+
+  const std::vector<std::pair<std::string, Action>> planCommands = {
+      {"backup", Backup}, {"convert", Convert}, {"install", Install},
+      {"restore", Restore}, {"upgrade", Upgrade}};
+  std::map<std::string, std::vector<std::string>> positionals;
+  for (const auto& [name, action] : planCommands) {
+    auto* sub = root.add_subcommand(name, texts.at(name).brief);
+    sub->add_option("parameters.json", positionals[name], "The parameters file");
+  }
+  root.add_subcommand("wizard", texts.at("wizard").brief);
+
+  Status outcome;
+  if (!parse(root, args, outcome)) return outcome;
+
+  const auto chosen = root.get_subcommands();
+  if (chosen.empty()) {
+    // `otx` alone: the wizard, run as a command of its own. Whatever it
+    // returns, the process ends with status 0.
+    if (auto st = preRunWizard("otx"); !st) return wrapCli(st.error());
+    if (auto st = runStandaloneWizard(version, args, texts); !st) {
+      if (flags().debug) printParserError(st.error().message());
+    }
+    return {};
+  }
+
+  const std::string name = chosen.front()->get_name();
+  auto failed = [&](const Error& err) -> Status {
+    // In debug mode the parser's own error printing is left on.
+    if (flags().debug) printParserError(err.message());
+    return wrapCli(err);
+  };
+
+  if (name == "wizard") {
+    if (auto st = preRunWizard(name); !st) return failed(st.error());
+    if (auto st = WizardAction(); !st) return failed(st.error());
+    return {};
+  }
+
+  bool endProcess = false;
+  if (auto st = preRun(name, endProcess); !st) return failed(st.error());
+  if (endProcess) return {};
+  for (const auto& [cmd, action] : planCommands) {
+    if (cmd == name) {
+      if (auto st = action(positionals[name]); !st) return failed(st.error());
+    }
+  }
+  return {};
+}
+
+}  // namespace otx::cli

@@ -1,0 +1,225 @@
+#include "cli/command_tree.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/log.h"
+#include "cli/operations.h"
+
+namespace otx::cli {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+struct ActionCall {
+  std::string action;
+  std::string params;
+  std::vector<std::string> runnerArgs;
+};
+
+// Runs the command tree against recorded stand-ins of every outside operation.
+class CommandTreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = operations();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("otx-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    params_ = (dir_ / "params.json").string();
+    std::ofstream(params_) << "{\n  \"primary_host\": \"x\",\n  \"version\": \"y\"\n}\n";
+
+    auto& ops = operations();
+    ops.runAction = [this](const std::string& a, const std::string& p,
+                           const std::vector<std::string>& r) -> Status {
+      calls_.push_back({a, p, r});
+      return actionResult_;
+    };
+    ops.upgradeCheck = [this](const std::string&, const std::vector<std::string>& r) -> Status {
+      upgradeChecks_.push_back(r);
+      return upgradeResult_;
+    };
+    ops.wizard = [this](const std::string& version, const std::string& logFile) -> Status {
+      wizardCalls_.push_back(version + " " + logFile);
+      return wizardResult_;
+    };
+    ops.checkDependencies = [this](bool force) {
+      forceSeen_.push_back(force);
+      return runnerUsable_;
+    };
+    ops.initialiseProject = [this]() -> Status {
+      ++projectChecks_;
+      return projectResult_;
+    };
+    ops.terminalSize = [this] { return size_; };
+    ops.waitForEnter = [this] { ++enterWaits_; };
+
+    log::setOutputForTests(std::make_shared<spdlog::sinks::ostream_sink_mt>(log_));
+    log::initStartup();
+  }
+
+  void TearDown() override {
+    log::setOutputForTests(nullptr);
+    operations() = saved_;
+    std::filesystem::remove_all(dir_);
+  }
+
+  Status run(std::vector<std::string> args) { return Execute("v1.3.18", args); }
+
+  Operations saved_;
+  std::filesystem::path dir_;
+  std::string params_;
+  std::ostringstream log_;
+  std::vector<ActionCall> calls_;
+  std::vector<std::vector<std::string>> upgradeChecks_;
+  std::vector<std::string> wizardCalls_;
+  std::vector<bool> forceSeen_;
+  int projectChecks_ = 0;
+  int enterWaits_ = 0;
+  std::pair<int, int> size_{120, 40};
+  bool runnerUsable_ = true;
+  Status actionResult_;
+  Status upgradeResult_;
+  Status wizardResult_;
+  Status projectResult_;
+};
+
+TEST_F(CommandTreeTest, PlanCommandsPassFileAndRunnerFlags) {
+  const std::pair<std::string, std::string> commands[] = {
+      {"backup", "backup"}, {"convert", "convert"}, {"install", "install"}, {"restore", "restore"}};
+  for (const auto& [command, action] : commands) {
+    calls_.clear();
+    ASSERT_TRUE(run({command, params_, "ignored.json", "-b", "user=admin", "--sarvik-arg=no-ssl"}))
+        << command;
+    ASSERT_EQ(calls_.size(), 1u) << command;
+    EXPECT_EQ(calls_[0].action, action);
+    EXPECT_EQ(calls_[0].params, "{\n  \"primary_host\": \"x\",\n  \"version\": \"y\"\n}\n");
+    EXPECT_THAT(calls_[0].runnerArgs, ElementsAre("--user", "admin", "--no-ssl"));
+  }
+  EXPECT_EQ(projectChecks_, 4);
+  EXPECT_THAT(forceSeen_, ElementsAre(false, false, false, false));
+}
+
+TEST_F(CommandTreeTest, PersistentFlagsMayStandBeforeTheCommand) {
+  ASSERT_TRUE(run({"-b", "log-level=debug", "--force-sarvik", "install", params_}));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_THAT(calls_[0].runnerArgs, ElementsAre("--log-level", "debug"));
+  EXPECT_THAT(forceSeen_, ElementsAre(true));
+}
+
+TEST_F(CommandTreeTest, ParametersFileErrors) {
+  std::filesystem::create_directories(dir_ / "folder");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"install"}, "no arguments provided"},
+      {{"install", (dir_ / "missing.json").string()}, "file does not exist"},
+      {{"install", (dir_ / "folder").string()}, "error reading file"},
+      {{"install", "-d"}, "no arguments provided"},
+  };
+  for (const auto& [args, inner] : cases) {
+    auto st = run(args);
+    ASSERT_FALSE(st) << args.back();
+    EXPECT_EQ(st.error().message(), "there was an error while executing cli command: " + inner);
+  }
+  EXPECT_THAT(calls_, IsEmpty());
+}
+
+TEST_F(CommandTreeTest, ParserErrorsStopBeforeAnyHook) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"install", "--bogus", params_}, {"instal", params_}, {"install", "-b"}}) {
+    auto st = run(args);
+    ASSERT_FALSE(st) << args[1];
+    EXPECT_THAT(st.error().message(), HasSubstr("there was an error while executing cli command: "));
+  }
+  EXPECT_EQ(projectChecks_, 0);
+  EXPECT_THAT(calls_, IsEmpty());
+}
+
+TEST_F(CommandTreeTest, MissingRunnerEndsWithoutRunningTheCommand) {
+  runnerUsable_ = false;
+  EXPECT_TRUE(run({"backup", params_}));
+  EXPECT_THAT(calls_, IsEmpty());
+  EXPECT_EQ(projectChecks_, 0);
+}
+
+TEST_F(CommandTreeTest, ProjectFailureIsWrappedAndStopsTheCommand) {
+  projectResult_ = fail("error checking Sarvik project: boom");
+  auto st = run({"install", params_});
+  ASSERT_FALSE(st);
+  EXPECT_EQ(st.error().message(),
+            "there was an error while executing cli command: error initialising project: "
+            "error checking Sarvik project: boom");
+  EXPECT_THAT(calls_, IsEmpty());
+}
+
+TEST_F(CommandTreeTest, UpgradeRunsOnlyAfterThePreCheckPasses) {
+  upgradeResult_ = fail("conversion required");
+  auto st = run({"upgrade", params_, "-b", "user=admin"});
+  ASSERT_FALSE(st);
+  EXPECT_THAT(st.error().message(), HasSubstr("conversion required"));
+  EXPECT_THAT(calls_, IsEmpty());
+
+  upgradeResult_ = {};
+  ASSERT_TRUE(run({"upgrade", params_, "-b", "user=admin"}));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].action, "upgrade");
+  ASSERT_EQ(upgradeChecks_.size(), 2u);
+  EXPECT_THAT(upgradeChecks_[1], ElementsAre("--user", "admin"));
+  EXPECT_THAT(calls_[0].runnerArgs, ElementsAre("--user", "admin"));
+}
+
+TEST_F(CommandTreeTest, WizardShowsTheSizeTipOnlyBelowHundredByThirty) {
+  struct Case {
+    std::pair<int, int> size;
+    bool tip;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{90, 40}, true, "90x40"}, {{100, 30}, false, ""}, {{100, 29}, true, "100x29"},
+      {{0, 0}, false, ""},       {{-1, 40}, false, ""},
+  };
+  for (const auto& c : cases) {
+    size_ = c.size;
+    enterWaits_ = 0;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(run({"wizard"}));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(enterWaits_, c.tip ? 1 : 0) << c.shown;
+    if (c.tip) {
+      EXPECT_THAT(out, HasSubstr("Tip: The current dimensions of this terminal window are " +
+                                 c.shown + ". For a better experience, resize to a minimum of "
+                                           "100x30.\n"));
+    } else {
+      EXPECT_THAT(out, Not(HasSubstr("Tip:")));
+    }
+  }
+  ASSERT_FALSE(wizardCalls_.empty());
+  EXPECT_THAT(wizardCalls_[0], HasSubstr("v1.3.18 OTXLog_"));
+}
+
+TEST_F(CommandTreeTest, RootAloneRunsTheWizardAndAlwaysSucceeds) {
+  wizardResult_ = fail("wizard failed to start up");
+  EXPECT_TRUE(run({}));
+  EXPECT_EQ(wizardCalls_.size(), 1u);
+
+  // Root flags are unknown to the wizard run on its own: it does not start.
+  EXPECT_TRUE(run({"-d"}));
+  EXPECT_EQ(wizardCalls_.size(), 1u);
+  EXPECT_THAT(forceSeen_, IsEmpty());
+}
+
+TEST_F(CommandTreeTest, DebugModeUsesStandardLayoutForPlanCommands) {
+  ASSERT_TRUE(run({"install", params_, "-d"}));
+  EXPECT_THAT(log_.str(), HasSubstr("Debug logs enabled"));
+}
+
+}  // namespace
+}  // namespace otx::cli

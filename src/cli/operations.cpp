@@ -1,0 +1,57 @@
+#include "cli/operations.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "cli/project_check.h"
+#include "cli/upgrade_check.h"
+#include "platform/tty.h"
+#include "runner/plan_action.h"
+
+namespace otx::cli {
+
+const Error kWizardFailedToStartUp("wizard failed to start up");
+
+CliFlags& flags() {
+  static CliFlags values;
+  return values;
+}
+
+namespace {
+
+void waitForEnter() {
+  std::fputs("Press ENTER to continue.\n", stdout);
+  std::fflush(stdout);
+  std::string line;
+  std::getline(std::cin, line);
+}
+
+Operations defaults() {
+  Operations ops;
+  ops.runAction = [](const std::string& action, const std::string& params,
+                     const std::vector<std::string>& runnerArgs) {
+    return runner::runQXADMAction()(action, params, runnerArgs);
+  };
+  ops.upgradeCheck = UpgradePreCheck;
+  ops.wizard = [](const std::string&, const std::string&) -> Status {
+    return failWrap("the interactive wizard is not part of this build", kWizardFailedToStartUp);
+  };
+  ops.checkDependencies = [](bool) { return true; };
+  ops.initialiseProject = InitialiseProject;
+  ops.terminalSize = [] {
+    const auto size = platform::stdoutTerminalSize();
+    return std::pair<int, int>{size.width, size.height};
+  };
+  ops.waitForEnter = waitForEnter;
+  return ops;
+}
+
+}  // namespace
+
+Operations& operations() {
+  static Operations ops = defaults();
+  return ops;
+}
+
+}  // namespace otx::cli

@@ -1,0 +1,49 @@
+#pragma once
+// The flags the command line collects and the outside-facing operations the
+// commands call. Each operation is a replaceable function value, so tests can
+// substitute the plan action, the upgrade pre-check, the wizard and the rest.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace otx::cli {
+
+// Values of the root command's persistent flags.
+struct CliFlags {
+  std::vector<std::string> sarvikArgs;  // --sarvik-arg / -b, one value per occurrence
+  bool forceSarvik = false;             // --force-sarvik
+  bool debug = false;                   // --debug / -d
+};
+CliFlags& flags();
+
+// Returned by the default wizard entry until a wizard is linked in.
+extern const Error kWizardFailedToStartUp;  // "wizard failed to start up"
+
+struct Operations {
+  // Runs one cluster plan: action name, parameters text, runner arguments.
+  std::function<Status(const std::string& action, const std::string& params,
+                       const std::vector<std::string>& runnerArgs)>
+      runAction;
+  // The non-interactive upgrade pre-check: parameters text, runner arguments.
+  std::function<Status(const std::string& params, const std::vector<std::string>& runnerArgs)>
+      upgradeCheck;
+  // The full-screen wizard: version text and log file name.
+  std::function<Status(const std::string& version, const std::string& logFile)> wizard;
+  // True when the task runner is usable; false when the process must end
+  // (after offering or performing the runner's installation).
+  std::function<bool(bool force)> checkDependencies;
+  // Makes sure the project folder is present and valid.
+  std::function<Status()> initialiseProject;
+  // Columns and rows of the terminal on standard output (<= 0: unknown).
+  std::function<std::pair<int, int>()> terminalSize;
+  // Prints "Press ENTER to continue." and reads standard input up to a line break.
+  std::function<void()> waitForEnter;
+};
+
+// The process-wide operations, set to the real implementations.
+Operations& operations();
+
+}  // namespace otx::cli

@@ -1,0 +1,63 @@
+#include "cli/params_file.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace otx::cli {
+
+const Error kNoArgumentsProvided("no arguments provided");
+const Error kFileDoesNotExist("file does not exist");
+const Error kErrorReadingFile("error reading file");
+
+namespace {
+
+Status osStat(const std::string& path, bool& missing) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  missing = st.type() == std::filesystem::file_type::not_found;
+  if (ec && !missing) return fail("stat " + path + ": " + ec.message());
+  if (missing) return fail("stat " + path + ": no such file or directory");
+  return {};
+}
+
+Result<std::string> osReadAll(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return fail("read " + path + ": is a directory");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("open " + path + ": " + std::strerror(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return fail("read " + path + ": " + std::strerror(errno));
+  return bytes;
+}
+
+}  // namespace
+
+ParamsFileSystem& paramsFileSystem() {
+  static ParamsFileSystem fs{osStat, osReadAll};
+  return fs;
+}
+
+Result<std::string> getParmsContent(const std::vector<std::string>& args) {
+  if (args.empty()) return fail(kNoArgumentsProvided);
+  const std::string& path = args.front();
+  auto& fs = paramsFileSystem();
+
+  bool missing = false;
+  if (auto st = fs.stat(path, missing); !st && missing) {
+    spdlog::debug("file does not exist: {}", st.error().message());
+    return fail(kFileDoesNotExist);
+  }
+  auto bytes = fs.readAll(path);
+  if (!bytes) {
+    spdlog::debug("error reading file: {}", bytes.error().message());
+    return fail(kErrorReadingFile);
+  }
+  return bytes;
+}
+
+}  // namespace otx::cli

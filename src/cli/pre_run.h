@@ -1,0 +1,22 @@
+#pragma once
+// The hooks every command runs before its action.
+
+#include <string>
+
+#include "base/error.h"
+
+namespace otx::cli {
+
+// Sets the logging mode for the command whose use line starts with `commandName`.
+// Returns whether the parser's own error printing stays on (debug mode).
+bool toggleDebug(const std::string& commandName);
+
+// backup, convert, install, restore, upgrade: logging mode, runner check,
+// project folder. `endProcess` is set when the runner is missing and the
+// process must end with status 0 without running the command.
+Status preRun(const std::string& commandName, bool& endProcess);
+
+// wizard and the root: logging mode and project folder only.
+Status preRunWizard(const std::string& commandName);
+
+}  // namespace otx::cli

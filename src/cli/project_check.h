@@ -1,0 +1,22 @@
+#pragma once
+// The command line's way of finding and checking the runner project folder.
+
+#include "base/error.h"
+#include "runner/project_folder.h"
+
+namespace otx::cli {
+
+class CliProjectPather : public runner::SProjectPather {
+ public:
+  Result<std::string> SProjectPath() const override;
+};
+
+class CliProjectChecker : public runner::SarvikProjectChecker {
+ public:
+  Status CheckSarvikProject() const override;
+};
+
+// Makes sure the project folder is present and valid (both pre-run hooks).
+Status InitialiseProject();
+
+}  // namespace otx::cli

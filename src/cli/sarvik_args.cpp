@@ -1,0 +1,31 @@
+#include "cli/sarvik_args.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+#include "runner/exec_sarvik.h"
+
+namespace otx::cli {
+
+std::vector<std::string> ParseSarvikArgs(const std::vector<std::string>& values) {
+  std::vector<std::string> out;
+  for (const auto& value : values) {
+    if (value.empty()) continue;
+    const auto equals = std::count(value.begin(), value.end(), '=');
+    if (equals == 0) {
+      out.push_back("--" + value);
+    } else if (equals == 1) {
+      const auto at = value.find('=');
+      out.push_back("--" + value.substr(0, at));
+      out.push_back(value.substr(at + 1));
+    } else {
+      // Only the flag's name is shown: its value may be a password that
+      // itself holds an "=", and secrets never reach the log.
+      spdlog::warn("Invalid flag: {}={}", value.substr(0, value.find('=')), runner::kSecretMask);
+    }
+  }
+  return out;
+}
+
+}  // namespace otx::cli

@@ -1,0 +1,124 @@
+#include "cli/upgrade_check.h"
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+
+#include "base/log.h"
+#include "base/semver.h"
+#include "base/time_stamp.h"
+#include "cli/program_info.h"
+#include "runner/exec_sarvik.h"
+#include "runner/infra_summary.h"
+#include "runner/plan_action.h"
+
+namespace otx::cli {
+
+const Error kConversionRequired("conversion required");
+const Error kNewerQxVersionRequired("newer qx version required");
+const Error kQxVersionUnreadable("qx version could not be read");
+
+namespace {
+
+// The two values the pre-check reads from the parameters document.
+struct hostnameJSON {
+  std::string PrimaryHost;  // "primary_host"
+  std::string QxVersion;    // "version"
+};
+
+// Decodes the document; a key holding something other than text (or null) is
+// an error, as is a document that is not an object.
+Result<hostnameJSON> decodeHostnameJSON(const std::string& compact) {
+  auto doc = nlohmann::json::parse(compact, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return fail("parameters are not a JSON object");
+  hostnameJSON out;
+  const std::pair<const char*, std::string*> fields[] = {{"primary_host", &out.PrimaryHost},
+                                                         {"version", &out.QxVersion}};
+  for (const auto& [key, target] : fields) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) continue;
+    if (!it->is_string()) {
+      return fail(fmt::format("cannot decode parameters: \"{}\" holds a {}, not a string", key,
+                              it->type_name()));
+    }
+    *target = it->get<std::string>();
+  }
+  return out;
+}
+
+// Compares the requested and the installed versions; an unreadable one refuses
+// the upgrade with a message that says which.
+Result<bool> requestedIsNewer(const std::string& requested, const std::string& installed) {
+  auto describe = [](const std::string& text) {
+    return text.empty() ? std::string("missing") : "\"" + text + "\"";
+  };
+  auto want = SemVer::parse(requested);
+  if (!want) {
+    spdlog::info(
+        "The version to upgrade to ({}) in the parameters file is not a valid version: {}.\n"
+        "Set \"version\" to the QX version to upgrade to, for example 2025.1.0.",
+        describe(requested), requested.empty() ? "no \"version\" given" : want.error().message());
+    return fail(kQxVersionUnreadable);
+  }
+  auto have = SemVer::parse(installed);
+  if (!have) {
+    spdlog::info(
+        "The installed QX version reported by the primary server ({}) could not be read: {}.\n"
+        "Check the installation on the primary server before upgrading.",
+        describe(installed), installed.empty() ? "no version reported" : have.error().message());
+    return fail(kQxVersionUnreadable);
+  }
+  return *want > *have;
+}
+
+}  // namespace
+
+Status UpgradePreCheck(const std::string& params, const std::vector<std::string>& runnerArgs) {
+  spdlog::info("Checking for QXADM installation...");
+  runner::prepareInventory()(params);
+  if (!runnerArgs.empty()) spdlog::info("Sarvik flags: {}", runner::bracketList(runnerArgs));
+
+  const std::string compact = runner::CompactJSON(params);
+  auto hosts = decodeHostnameJSON(compact);
+  if (!hosts) log::fatal(hosts.error().message());
+
+  auto run = runner::execSarvik()(runner::InfraSummaryArgs(hosts->PrimaryHost, runnerArgs));
+  if (!run) {
+    spdlog::debug("{}: {}", runner::kQxadmUpgradeFailed.message(), run.error().message());
+    return fail(runner::kQxadmUpgradeFailed);
+  }
+  std::vector<std::string> lines;
+  while (auto line = run->output->receive()) {
+    spdlog::info("{} {}", rfc3339(std::chrono::system_clock::now()), *line);
+    lines.push_back(std::move(*line));
+  }
+  const int exitCode = run->status->receive().value_or(-1);
+  if (exitCode != 0) return fail(runner::kQxadmUpgradeFailed);
+
+  auto record = runner::FromPlanOutput(runner::selectResultLine(lines));
+  if (!record) log::fatal(record.error().message());
+
+  if (record->Value.ConvertRequired) {
+    spdlog::info(
+        "Upgrading your installation requires converting its configuration for compatibility "
+        "with QXADM.\nRun ./otx convert [params.json]\nRefer to Quarion documentation for more "
+        "information.");
+    return fail(kConversionRequired);
+  }
+
+  spdlog::info("Checking for QX version...");
+  auto newer = requestedIsNewer(hosts->QxVersion, record->Value.QxVersion);
+  if (!newer) return fail(newer.error());
+  if (*newer) return {};
+
+  spdlog::info(
+      "Upgrading your installation requires a newer version of Quarion.\nTo upgrade to the "
+      "newest version in either the leading-edge or LTS release track, ensure that you are "
+      "running the latest version of OTX.\nYou can download the latest version of OTX from: {}\n",
+      downloadPageUrl());
+  return fail(kNewerQxVersionRequired);
+}
+
+}  // namespace otx::cli
