@@ -29,9 +29,21 @@ Cmd Batch(std::vector<Cmd> cmds);
 // before the next command starts.
 Cmd Sequence(std::vector<Cmd> cmds);
 
-// Waits `delay`, then delivers fn(time of firing).
+// Waits `delay`, then delivers fn(time of firing). The runtime keeps ticks on
+// its own timer list (no thread sleeps for them); called directly, the command
+// sleeps for `delay` and returns the message.
 Cmd Tick(std::chrono::steady_clock::duration delay,
          std::function<Msg(std::chrono::steady_clock::time_point)> fn);
+
+// What Tick stores inside its Cmd, so that runtimes and test drivers can
+// schedule it on a clock of their own.
+struct TickCmd {
+  std::chrono::steady_clock::duration delay{};
+  std::function<Msg(std::chrono::steady_clock::time_point)> fn;
+  Msg operator()() const;
+};
+// The tick inside `cmd`, or nullptr when `cmd` is not a Tick.
+const TickCmd* asTick(const Cmd& cmd);
 
 // Ends the program.
 Cmd Quit();
@@ -41,5 +53,11 @@ Cmd ClearScreen();
 
 // A command that delivers `msg` as it is.
 Cmd Send(Msg msg);
+
+// Suspends the program as ctrl+z does in a shell: the terminal is restored,
+// the process stops, and on resume the screen is drawn again.
+Cmd Suspend();
+
+// A command may return an empty Msg (Msg{}) to deliver nothing.
 
 }  // namespace otx::tea

@@ -31,4 +31,10 @@ struct QuitMsg {};
 // Clears the screen and redraws everything (see tea::ClearScreen()).
 struct ClearScreenMsg {};
 
+// Suspends the process (see tea::Suspend()).
+struct SuspendMsg {};
+
+// Delivered to the model after the process was resumed from a suspension.
+struct ResumeMsg {};
+
 }  // namespace otx::tea

@@ -1,0 +1,96 @@
+// Cost of the widgets' work per key press and per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "ui/help.h"
+#include "ui/progress.h"
+#include "ui/text_area.h"
+#include "ui/text_input.h"
+
+namespace {
+
+using otx::tea::KeyMsg;
+namespace ui = otx::ui;
+
+// One typed character and the frame after it, in a field holding 200 characters.
+void BM_TextInputKeyAndView(benchmark::State& state) {
+  ui::TextInput in;
+  in.setWidth(60);
+  (void)in.focus();
+  in.setValue(std::string(200, 'x'));
+  const KeyMsg keys[] = {{"a"}, {"backspace"}};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    (void)in.update(keys[i++ % 2]);
+    benchmark::DoNotOptimize(in.view());
+  }
+}
+BENCHMARK(BM_TextInputKeyAndView);
+
+// The same in a 60x5 text area holding 20 lines (400 characters, its limit).
+void BM_TextAreaKeyAndView(benchmark::State& state) {
+  ui::TextArea area;
+  area.setWidth(60);
+  area.setHeight(5);
+  (void)area.focus();
+  std::string text;
+  for (int l = 0; l < 20; ++l) text += "host" + std::to_string(l) + ".example.com\n";
+  area.setCharLimit(0);
+  area.setValue(text);
+  const KeyMsg keys[] = {{"a"}, {"backspace"}};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    (void)area.update(keys[i++ % 2]);
+    benchmark::DoNotOptimize(area.view());
+  }
+}
+BENCHMARK(BM_TextAreaKeyAndView);
+
+// A 1 MB paste into a field without a limit, then one frame.
+void BM_TextInputPaste1MB(benchmark::State& state) {
+  const std::string blob(1 << 20, 'p');
+  for (auto _ : state) {
+    ui::TextInput in;
+    in.setWidth(80);
+    (void)in.focus();
+    (void)in.update(KeyMsg{blob, true});
+    benchmark::DoNotOptimize(in.view());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(blob.size()));
+}
+BENCHMARK(BM_TextInputPaste1MB)->Unit(benchmark::kMillisecond);
+
+struct Keys {
+  std::vector<ui::Binding> shortHelp() const { return {}; }
+  std::vector<std::vector<ui::Binding>> fullHelp() const {
+    const ui::Binding b({"ctrl+x"}, {"CTRL+X:", "do the thing"});
+    return {{b, b}, {b, b}, {b, b}, {b, b}, {b}};
+  }
+};
+
+// The full key help a wizard screen draws at the bottom of every frame.
+void BM_HelpFullView(benchmark::State& state) {
+  ui::Help help;
+  help.setShowAll(true);
+  help.setWidth(100);
+  const Keys keys;
+  for (auto _ : state) benchmark::DoNotOptimize(help.view(keys));
+}
+BENCHMARK(BM_HelpFullView);
+
+// One animation frame of a 100-cell gradient bar: a spring step and the view.
+void BM_ProgressGradientFrame(benchmark::State& state) {
+  ui::Progress bar;
+  bar.setWidth(100);
+  bar.setGradient("#5B8DEF", "#E86FD1");
+  double f = 0;
+  for (auto _ : state) {
+    f = f > 1 ? 0 : f + 0.01;
+    benchmark::DoNotOptimize(bar.viewAs(f));
+  }
+}
+BENCHMARK(BM_ProgressGradientFrame);
+
+}  // namespace

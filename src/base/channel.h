@@ -1,0 +1,111 @@
+#pragma once
+// A thread-safe queue between producers and consumers.
+//
+// Capacity 0 is a rendezvous: send() returns only once a receiver has taken
+// the value, so a fast producer is paced by its consumer. Capacity N buffers
+// up to N values; send() blocks while the buffer is full.
+//
+// close() is idempotent and wakes every waiter. After close, send() returns
+// false (including a sender blocked in a rendezvous whose value was not yet
+// taken); receive() still drains buffered values and then returns nullopt.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace otx {
+
+template <class T>
+class Channel {
+ public:
+  explicit Channel(std::size_t capacity = 0) : capacity_(capacity) {}
+
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  // Blocks until the value is taken (capacity 0) or buffered (capacity N).
+  // Returns false if the channel is or becomes closed before that.
+  bool send(T value) {
+    std::unique_lock lock(mutex_);
+    if (capacity_ == 0) return sendRendezvous(lock, std::move(value));
+    canSend_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+    if (closed_) return false;
+    items_.push_back(std::move(value));
+    canReceive_.notify_one();
+    return true;
+  }
+
+  // Blocks until a value is available; nullopt once closed and drained.
+  std::optional<T> receive() {
+    std::unique_lock lock(mutex_);
+    canReceive_.wait(lock, [&] { return !items_.empty() || closed_; });
+    if (items_.empty()) return std::nullopt;
+    std::optional<T> value(std::move(items_.front()));
+    items_.pop_front();
+    ++taken_;
+    // A rendezvous sender waits for its own value to be taken, so all
+    // sleepers must look; in buffered mode any one sender can use the room.
+    if (capacity_ == 0) {
+      canSend_.notify_all();
+    } else {
+      canSend_.notify_one();
+    }
+    return value;
+  }
+
+  void close() {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    closed_ = true;
+    // A rendezvous value nobody took goes back to its sender as a failed
+    // send, so no later receiver may see it.
+    if (capacity_ == 0) items_.clear();
+    canSend_.notify_all();
+    canReceive_.notify_all();
+  }
+
+  bool closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+  }
+
+ private:
+  // One sender offers at a time; the others wait for the slot. The offer is
+  // delivered once `taken_` passes the count observed when it was placed.
+  bool sendRendezvous(std::unique_lock<std::mutex>& lock, T value) {
+    canSend_.wait(lock, [&] { return closed_ || !offering_; });
+    if (closed_) return false;
+    offering_ = true;
+    items_.push_back(std::move(value));
+    const std::uint64_t ticket = taken_ + 1;
+    canReceive_.notify_one();
+    canSend_.wait(lock, [&] { return closed_ || taken_ >= ticket; });
+    offering_ = false;
+    canSend_.notify_all();
+    return taken_ >= ticket;
+  }
+
+  const std::size_t capacity_;
+  mutable std::mutex mutex_;
+  std::condition_variable canSend_;
+  std::condition_variable canReceive_;
+  std::deque<T> items_;
+  std::uint64_t taken_ = 0;
+  bool offering_ = false;
+  bool closed_ = false;
+};
+
+template <class T>
+using ChannelPtr = std::shared_ptr<Channel<T>>;
+
+template <class T>
+ChannelPtr<T> makeChannel(std::size_t capacity = 0) {
+  return std::make_shared<Channel<T>>(capacity);
+}
+
+}  // namespace otx

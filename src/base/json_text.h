@@ -1,0 +1,22 @@
+#pragma once
+// Helpers that work on JSON as text, keeping every byte they do not change.
+
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace otx {
+
+// Validates `text` as a JSON object and removes white space outside strings.
+// Key order and string bytes (escapes, non-ASCII) stay exactly as written.
+// Error: the parser's reason, or "not a JSON object".
+Result<std::string> compactJsonObject(std::string_view text);
+
+// Replaces the string value of every member named `key` (at any depth) with
+// `mask` (written as a JSON string), leaving every other byte as written.
+// Works on invalid or truncated JSON without failing: what cannot be
+// recognised is left alone.
+std::string maskJsonField(std::string_view text, std::string_view key, std::string_view mask);
+
+}  // namespace otx

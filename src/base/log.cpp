@@ -1,0 +1,155 @@
+#include "base/log.h"
+
+#include <spdlog/logger.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+namespace otx::log {
+namespace {
+
+constexpr const char* kStandardPattern = "%Y-%m-%dT%H:%M:%S%z [%l] %v";
+constexpr const char* kFilePattern = "%Y-%m-%dT%H:%M:%S%z %v";
+constexpr const char* kPlainPattern = "%v";
+
+struct State {
+  std::mutex mutex;
+  std::shared_ptr<spdlog::sinks::dist_sink_mt> dist;
+  std::shared_ptr<spdlog::logger> logger;
+  std::shared_ptr<spdlog::sinks::sink> testOutput;
+  std::vector<std::function<void()>> fatalHooks;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+// Creates the process-wide logger on first use and makes it spdlog's
+// default, so spdlog::info() and friends reach it. Caller holds the mutex.
+void ensureLogger(State& s) {
+  if (s.logger) return;
+  s.dist = std::make_shared<spdlog::sinks::dist_sink_mt>();
+  s.logger = std::make_shared<spdlog::logger>("otx", s.dist);
+  // Every entry reaches its output at once: a fatal exit, a crash or a
+  // reader of the log file must never miss lines still held in a buffer.
+  s.logger->flush_on(spdlog::level::trace);
+  spdlog::set_default_logger(s.logger);
+}
+
+std::shared_ptr<spdlog::sinks::sink> consoleSink(State& s) {
+  if (s.testOutput) return s.testOutput;
+  return std::make_shared<spdlog::sinks::stdout_sink_mt>();
+}
+
+void route(State& s, std::shared_ptr<spdlog::sinks::sink> sink, const char* pattern) {
+  sink->set_formatter(std::make_unique<spdlog::pattern_formatter>(
+      pattern, spdlog::pattern_time_type::local, std::string("\n")));
+  sink->set_level(spdlog::level::trace);
+  s.dist->set_sinks({std::move(sink)});
+}
+
+void useConsole(const char* pattern, spdlog::level::level_enum threshold) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  route(s, consoleSink(s), pattern);
+  s.logger->set_level(threshold);
+}
+
+}  // namespace
+
+void initStartup() {
+  useConsole(kStandardPattern, spdlog::level::warn);
+  spdlog::debug("logging initialized.");
+}
+
+void usePlain(spdlog::level::level_enum threshold) { useConsole(kPlainPattern, threshold); }
+
+void useStandard(spdlog::level::level_enum threshold) { useConsole(kStandardPattern, threshold); }
+
+bool useFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  std::error_code ec;
+  const bool existed = fs::exists(path, ec);
+  if (!existed) {
+    // Create it empty and restrict it to the owner before anything is written.
+    {
+      std::ofstream create(path, std::ios::app);
+      if (!create) return false;
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    ec);
+    if (ec) return false;
+  }
+  std::shared_ptr<spdlog::sinks::sink> sink;
+  try {
+    sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, /*truncate=*/false);
+  } catch (const spdlog::spdlog_ex&) {
+    return false;
+  }
+  route(s, std::move(sink), kFilePattern);
+  return true;
+}
+
+void setLevel(spdlog::level::level_enum threshold) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  s.logger->set_level(threshold);
+}
+
+bool isDebug() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  return s.logger->level() == spdlog::level::debug;
+}
+
+void addFatalHook(std::function<void()> hook) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.fatalHooks.push_back(std::move(hook));
+}
+
+void fatal(std::string_view message) {
+  static std::atomic<bool> running{false};
+  State& s = state();
+  std::vector<std::function<void()>> hooks;
+  {
+    std::lock_guard lock(s.mutex);
+    ensureLogger(s);
+    // Only the first fatal runs the hooks; one that a hook triggers just exits.
+    if (!running.exchange(true)) hooks = s.fatalHooks;
+  }
+  // The hooks run first so that a terminal in full-screen mode is restored
+  // before the message is written and the message stays readable.
+  for (auto& hook : hooks) {
+    if (hook) hook();
+  }
+  s.logger->critical("{}", message);
+  s.logger->flush();
+  std::exit(1);
+}
+
+void setOutputForTests(std::shared_ptr<spdlog::sinks::sink> sink) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  s.testOutput = std::move(sink);
+}
+
+}  // namespace otx::log

@@ -1,0 +1,47 @@
+#pragma once
+// The one process-wide logger. Everyone logs with spdlog::debug/info/warn/
+// error directly; this file only decides where entries go and how they look.
+// Output is switched at run time through a distributing sink, so loggers
+// obtained earlier keep working after a switch.
+
+#include <spdlog/common.h>
+#include <spdlog/sinks/sink.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace otx::log {
+
+// Standard output, standard layout with full timestamps, threshold warning.
+// Logs "logging initialized." at debug.
+void initStartup();
+
+// Standard output; every entry is just its message and a newline.
+void usePlain(spdlog::level::level_enum threshold);
+
+// Standard output; "2025-01-31T14:05:09+01:00 [info] message".
+void useStandard(spdlog::level::level_enum threshold);
+
+// Appends to `path` (created with mode 0600), layout "<RFC 3339 time> <message>".
+// Returns false when the file cannot be opened; the output is then unchanged.
+bool useFile(const std::string& path);
+
+void setLevel(spdlog::level::level_enum threshold);
+
+// True when the threshold is exactly debug.
+bool isDebug();
+
+// Hooks run by fatal() before the process exits (e.g. terminal restore).
+void addFatalHook(std::function<void()> hook);
+
+// Logs at critical, runs the hooks, flushes and exits with status 1.
+[[noreturn]] void fatal(std::string_view message);
+
+// Replaces the output target while keeping whichever layout is chosen later
+// (usePlain/useStandard/useFile then format into this sink). Pass nullptr to
+// return to the real outputs.
+void setOutputForTests(std::shared_ptr<spdlog::sinks::sink> sink);
+
+}  // namespace otx::log

@@ -1,0 +1,130 @@
+#include "base/log.h"
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+
+namespace otx::log {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::regex kTimePrefix(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}[+-]\d{2}:\d{2} )");
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class Log : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setOutputForTests(std::make_shared<spdlog::sinks::ostream_sink_mt>(out_));
+    dir_ = fs::temp_directory_path() /
+           ("otx_log_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    usePlain(spdlog::level::info);  // leave the file before removing it
+    setOutputForTests(nullptr);
+    fs::remove_all(dir_);
+  }
+  std::ostringstream out_;
+  fs::path dir_;
+};
+
+TEST_F(Log, StartupShowsWarningsWithTimestampsOnly) {
+  initStartup();
+  EXPECT_FALSE(isDebug());
+  spdlog::info("not shown");
+  spdlog::warn("shown {}", 1);
+  const std::string text = out_.str();
+  EXPECT_EQ(text.find("logging initialized."), std::string::npos);
+  EXPECT_EQ(text.find("not shown"), std::string::npos);
+  EXPECT_TRUE(std::regex_match(
+      text,
+      std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}[+-]\d{2}:\d{2} \[warning\] shown 1\n)")))
+      << text;
+}
+
+TEST_F(Log, PlainLayoutIsJustTheMessage) {
+  usePlain(spdlog::level::info);
+  spdlog::debug("hidden");
+  spdlog::info("first");
+  spdlog::error("second: {}", "x");
+  EXPECT_EQ(out_.str(), "first\nsecond: x\n");
+  EXPECT_FALSE(isDebug());
+
+  setLevel(spdlog::level::debug);
+  EXPECT_TRUE(isDebug());
+  spdlog::debug("now shown");
+  EXPECT_EQ(out_.str(), "first\nsecond: x\nnow shown\n");
+  setLevel(spdlog::level::trace);
+  EXPECT_FALSE(isDebug()) << "only exactly debug counts";
+}
+
+TEST_F(Log, FileGetsTimeAndMessageAppendedWithOwnerOnlyMode) {
+  const fs::path path = dir_ / "OTXLog_20250131_140509.log";
+  usePlain(spdlog::level::debug);
+  ASSERT_TRUE(useFile(path.string()));
+  spdlog::debug("one");
+  usePlain(spdlog::level::debug);
+  ASSERT_TRUE(useFile(path.string()));  // a second writer appends
+  spdlog::info("two");
+
+  EXPECT_EQ(out_.str(), "") << "nothing reaches the console while the file is used";
+  const std::string text = readFile(path);
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<std::string> messages;
+  while (std::getline(lines, line)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, kTimePrefix) && m.position(0) == 0) << line;
+    messages.push_back(m.suffix());
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Log, UnopenableFileLeavesOutputUnchanged) {
+  usePlain(spdlog::level::info);
+  EXPECT_FALSE(useFile((dir_ / "no" / "such" / "dir.log").string()));
+  EXPECT_FALSE(useFile(dir_.string()));
+  spdlog::info("still here");
+  EXPECT_EQ(out_.str(), "still here\n");
+}
+
+TEST_F(Log, StandardLayoutCarriesLevelAndTime) {
+  useStandard(spdlog::level::debug);
+  spdlog::debug("detail");
+  std::smatch m;
+  const std::string text = out_.str();
+  ASSERT_TRUE(std::regex_search(text, m, kTimePrefix) && m.position(0) == 0) << text;
+  EXPECT_EQ(m.suffix().str(), "[debug] detail\n");
+}
+
+TEST_F(Log, FatalRunsHooksLogsAndExitsWithOne) {
+  const fs::path path = dir_ / "fatal.log";
+  EXPECT_EXIT(
+      {
+        useFile(path.string());
+        addFatalHook([] { std::cerr << "terminal restored" << std::endl; });
+        fatal("Error params isnt a JSON: bad");
+      },
+      ::testing::ExitedWithCode(1), "terminal restored");
+  const std::string text = readFile(path);
+  EXPECT_NE(text.find(" Error params isnt a JSON: bad\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace otx::log

@@ -1,0 +1,20 @@
+#include <thread>
+
+#include "platform/browser.h"
+#include "platform/process.h"
+
+namespace otx::platform {
+
+Status OpenBrowser(std::string_view url) {
+  if (!url.starts_with("https://") && !url.starts_with("http://"))
+    return fail("not a web address: " + std::string(url));
+  Process process(ProcessOptions{"xdg-open", {std::string(url)}, {}});
+  process.setStdout(OutputMode::kDiscard);
+  process.setStderr(OutputMode::kDiscard);
+  if (auto started = process.start(); !started) return started;
+  // Not waited for here: a background thread reaps the handler when it ends.
+  std::thread([p = std::move(process)]() mutable { (void)p.wait(); }).detach();
+  return {};
+}
+
+}  // namespace otx::platform

@@ -1,0 +1,106 @@
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <memory>
+#include <mutex>
+
+#include "platform/host_lookup.h"
+
+namespace otx::platform {
+
+namespace {
+
+// Winsock must be started once before any lookup.
+Status startWinsock() {
+  static int rc = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data);
+  }();
+  if (rc != 0) return fail(Error("winsock start-up failed: error " + std::to_string(rc)));
+  return {};
+}
+
+struct AddrInfoFree {
+  void operator()(ADDRINFOA* ai) const { freeaddrinfo(ai); }
+};
+using AddrInfoList = std::unique_ptr<ADDRINFOA, AddrInfoFree>;
+
+Error lookupError(const std::string& what, int code) {
+  return Error("lookup " + what + ": " + gai_strerrorA(code));
+}
+
+Result<AddrInfoList> resolve(const std::string& host, int family) {
+  if (auto st = startWinsock(); !st) return fail(st.error());
+  ADDRINFOA hints{};
+  hints.ai_family = family;
+  hints.ai_socktype = SOCK_STREAM;
+  ADDRINFOA* found = nullptr;
+  int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (rc != 0) return fail(lookupError(host, rc));
+  return AddrInfoList(found);
+}
+
+Result<std::string> numericText(const ADDRINFOA* ai) {
+  char text[NI_MAXHOST];
+  int rc = getnameinfo(ai->ai_addr, static_cast<socklen_t>(ai->ai_addrlen), text, sizeof text, nullptr, 0,
+                       NI_NUMERICHOST);
+  if (rc != 0) return fail(lookupError("address", rc));
+  return std::string(text);
+}
+
+}  // namespace
+
+Result<std::string> hostName() {
+  if (auto st = startWinsock(); !st) return fail(st.error());
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) {
+    return fail(Error("host name: winsock error " + std::to_string(WSAGetLastError())));
+  }
+  return std::string(name);
+}
+
+Result<std::vector<std::string>> lookupAddresses(const std::string& host) {
+  auto list = resolve(host, AF_UNSPEC);
+  if (!list) return fail(list.error());
+  std::vector<std::string> out;
+  for (const ADDRINFOA* ai = list->get(); ai != nullptr; ai = ai->ai_next) {
+    auto text = numericText(ai);
+    if (!text) return fail(text.error());
+    bool seen = false;
+    for (const auto& known : out) seen = seen || known == *text;
+    if (!seen) out.push_back(std::move(*text));
+  }
+  return out;
+}
+
+Result<std::string> lookupFirstIPv4(const std::string& host) {
+  auto list = resolve(host, AF_INET);
+  if (!list) return fail(list.error());
+  return numericText(list->get());
+}
+
+Result<std::string> reverseLookup(const std::string& address) {
+  if (auto st = startWinsock(); !st) return fail(st.error());
+  SOCKADDR_STORAGE storage{};
+  int length = 0;
+  auto* v4 = reinterpret_cast<SOCKADDR_IN*>(&storage);
+  auto* v6 = reinterpret_cast<SOCKADDR_IN6*>(&storage);
+  if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    length = sizeof(SOCKADDR_IN);
+  } else if (inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    length = sizeof(SOCKADDR_IN6);
+  } else {
+    return fail(Error("reverse lookup " + address + ": not a numeric address"));
+  }
+  char name[NI_MAXHOST];
+  int rc = getnameinfo(reinterpret_cast<SOCKADDR*>(&storage), length, name, sizeof name, nullptr, 0,
+                       NI_NAMEREQD);
+  if (rc != 0) return fail(lookupError(address, rc));
+  std::string out(name);
+  if (!out.empty() && out.back() == '.') out.pop_back();
+  return out;
+}
+
+}  // namespace otx::platform

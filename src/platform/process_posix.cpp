@@ -1,0 +1,264 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+#include "platform/command_lookup.h"
+#include "platform/process.h"
+
+extern char** environ;
+
+namespace otx::platform {
+namespace {
+
+std::string errnoText(int err) { return std::system_category().message(err); }
+
+void closeFd(int& fd) {
+  if (fd >= 0) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+// Exit code of a wait status: the child's own code, or 128 + signal.
+int exitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+// ---- InputPipe ----
+
+InputPipe::InputPipe(InputPipe&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+
+InputPipe& InputPipe::operator=(InputPipe&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+InputPipe::~InputPipe() { close(); }
+
+void InputPipe::close() {
+  if (handle_ != kClosed) {
+    ::close(static_cast<int>(handle_));
+    handle_ = kClosed;
+  }
+}
+
+Result<std::size_t> InputPipe::read(std::span<char> buf) {
+  if (handle_ == kClosed) return fail("read from a closed pipe");
+  for (;;) {
+    ssize_t n = ::read(static_cast<int>(handle_), buf.data(), buf.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    return fail("read from pipe: " + errnoText(errno));
+  }
+}
+
+// ---- Process ----
+
+struct Process::Impl {
+  ProcessOptions options;
+  // Child ends of the pipes; -1 when the stream has no pipe.
+  int outWrite = -1;
+  int errWrite = -1;
+  bool merged = false;
+  OutputMode outMode = OutputMode::kInherit;
+  OutputMode errMode = OutputMode::kInherit;
+
+  pid_t pid = -1;
+  // Guards `reaped` against a kill() racing the final waitpid(): once the
+  // child is reaped its pid may belong to someone else.
+  std::mutex mu;
+  bool reaped = false;
+  bool waitCalled = false;
+
+  ~Impl() {
+    if (outWrite >= 0 && outWrite == errWrite) errWrite = -1;
+    closeFd(outWrite);
+    closeFd(errWrite);
+  }
+
+  void closeChildEnds() {
+    if (outWrite >= 0 && outWrite == errWrite) errWrite = -1;
+    closeFd(outWrite);
+    closeFd(errWrite);
+  }
+
+  Result<InputPipe> makePipe(int& childEnd) {
+    if (pid > 0) return fail("pipe requested after the process started");
+    if (childEnd >= 0) return fail("pipe already requested");
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail("create pipe: " + errnoText(errno));
+    childEnd = fds[1];
+    return InputPipe(fds[0]);
+  }
+};
+
+Process::Process(ProcessOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
+
+Process::Process(Process&&) noexcept = default;
+Process& Process::operator=(Process&&) noexcept = default;
+
+Process::~Process() {
+  if (!impl_ || impl_->pid <= 0) return;
+  std::lock_guard lock(impl_->mu);
+  if (impl_->reaped || impl_->waitCalled) return;
+  ::kill(impl_->pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(impl_->pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  impl_->reaped = true;
+}
+
+Result<InputPipe> Process::stdoutPipe() {
+  auto pipe = impl_->makePipe(impl_->outWrite);
+  if (pipe) impl_->outMode = OutputMode::kPipe;
+  return pipe;
+}
+
+Result<InputPipe> Process::stderrPipe() {
+  auto pipe = impl_->makePipe(impl_->errWrite);
+  if (pipe) impl_->errMode = OutputMode::kPipe;
+  return pipe;
+}
+
+Result<InputPipe> Process::combinedOutputPipe() {
+  if (impl_->errWrite >= 0) return fail("pipe already requested");
+  auto pipe = impl_->makePipe(impl_->outWrite);
+  if (!pipe) return pipe;
+  impl_->errWrite = impl_->outWrite;
+  impl_->merged = true;
+  impl_->outMode = impl_->errMode = OutputMode::kPipe;
+  return pipe;
+}
+
+void Process::setStdout(OutputMode mode) {
+  if (impl_->outMode != OutputMode::kPipe) impl_->outMode = mode == OutputMode::kPipe ? OutputMode::kInherit : mode;
+}
+
+void Process::setStderr(OutputMode mode) {
+  if (impl_->errMode != OutputMode::kPipe) impl_->errMode = mode == OutputMode::kPipe ? OutputMode::kInherit : mode;
+}
+
+bool Process::started() const { return impl_ && impl_->pid > 0; }
+
+Status Process::start() {
+  Impl& im = *impl_;
+  if (im.pid > 0) return fail("process already started");
+
+  struct ChildEndsCloser {
+    Impl& im;
+    ~ChildEndsCloser() { im.closeChildEnds(); }
+  } closer{im};
+
+  auto path = lookPath(im.options.program);
+  if (!path) return fail(path.error());
+
+  if (!im.options.workdir.empty()) {
+    struct stat st {};
+    if (::stat(im.options.workdir.c_str(), &st) != 0)
+      return fail("working directory " + im.options.workdir + ": " + errnoText(errno));
+    if (!S_ISDIR(st.st_mode)) return fail("working directory " + im.options.workdir + ": not a directory");
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  struct Cleanup {
+    posix_spawn_file_actions_t* a;
+    posix_spawnattr_t* t;
+    ~Cleanup() {
+      posix_spawn_file_actions_destroy(a);
+      posix_spawnattr_destroy(t);
+    }
+  } cleanup{&actions, &attr};
+
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  auto route = [&](int target, OutputMode mode, int writeEnd) {
+    if (mode == OutputMode::kPipe && writeEnd >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, writeEnd, target);
+    } else if (mode == OutputMode::kDiscard) {
+      posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_WRONLY, 0);
+    }
+  };
+  route(1, im.outMode, im.outWrite);
+  route(2, im.errMode, im.errWrite);
+  if (!im.options.workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, im.options.workdir.c_str());
+  // Nothing of ours beyond the three standard streams reaches the child, even
+  // descriptors another thread opened without close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  // The child starts with no blocked signals and default dispositions, whatever
+  // this process's threads block or ignore.
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTTIN, SIGTTOU, SIGUSR1, SIGUSR2})
+    sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> argv;
+  argv.reserve(im.options.args.size() + 2);
+  argv.push_back(im.options.program.data());
+  for (auto& arg : im.options.args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  int rc = ::posix_spawn(&pid, path->c_str(), &actions, &attr, argv.data(), environ);
+  if (rc != 0) return fail("start " + im.options.program + ": " + errnoText(rc));
+  im.pid = pid;
+  return {};
+}
+
+Result<int> Process::wait() {
+  Impl& im = *impl_;
+  if (im.pid <= 0) return fail("process not started");
+  {
+    std::lock_guard lock(im.mu);
+    if (im.waitCalled) return fail("process already waited for");
+    im.waitCalled = true;
+  }
+  // Wait for the end without reaping, so kill() never signals a recycled pid.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(im.pid), &info, WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) return fail("wait: " + errnoText(errno));
+  }
+  std::lock_guard lock(im.mu);
+  int status = 0;
+  while (::waitpid(im.pid, &status, 0) < 0) {
+    if (errno != EINTR) return fail("wait: " + errnoText(errno));
+  }
+  im.reaped = true;
+  return exitCodeOf(status);
+}
+
+Status Process::kill() {
+  Impl& im = *impl_;
+  if (im.pid <= 0) return fail("process not started");
+  std::lock_guard lock(im.mu);
+  if (im.reaped) return fail("process already ended");
+  if (::kill(im.pid, SIGKILL) != 0) return fail("kill: " + errnoText(errno));
+  return {};
+}
+
+}  // namespace otx::platform

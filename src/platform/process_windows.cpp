@@ -1,0 +1,297 @@
+// Child processes on Windows: CreateProcessW with a command line quoted so
+// that the child's argument parser (CommandLineToArgvW rules) gets back exactly
+// the argument vector given, and an explicit list of the handles it inherits.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "platform/command_lookup.h"
+#include "platform/process.h"
+
+namespace otx::platform {
+namespace {
+
+std::string lastErrorText() {
+  return std::system_category().message(static_cast<int>(::GetLastError()));
+}
+
+std::wstring widen(const std::string& text) {
+  if (text.empty()) return {};
+  int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+// One argument in the form the C runtime's parser splits back unchanged.
+void appendQuoted(std::wstring& line, const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line.push_back(L'"');
+  for (auto it = arg.begin();; ++it) {
+    std::size_t backslashes = 0;
+    while (it != arg.end() && *it == L'\\') {
+      ++it;
+      ++backslashes;
+    }
+    if (it == arg.end()) {
+      line.append(backslashes * 2, L'\\');
+      break;
+    }
+    if (*it == L'"') {
+      line.append(backslashes * 2 + 1, L'\\');
+    } else {
+      line.append(backslashes, L'\\');
+    }
+    line.push_back(*it);
+  }
+  line.push_back(L'"');
+}
+
+bool endsWithNoCase(const std::string& text, const char* suffix) {
+  const std::size_t n = std::strlen(suffix);
+  if (text.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i]) return false;
+  }
+  return true;
+}
+
+void closeHandle(HANDLE& h) {
+  if (h != nullptr && h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  h = nullptr;
+}
+
+HANDLE openNul(DWORD access) {
+  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
+  return ::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
+}
+
+}  // namespace
+
+// ---- InputPipe ----
+
+InputPipe::InputPipe(InputPipe&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+
+InputPipe& InputPipe::operator=(InputPipe&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+InputPipe::~InputPipe() { close(); }
+
+void InputPipe::close() {
+  if (handle_ != kClosed) {
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = kClosed;
+  }
+}
+
+Result<std::size_t> InputPipe::read(std::span<char> buf) {
+  if (handle_ == kClosed) return fail("read from a closed pipe");
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(buf.size(), 1u << 30));
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buf.data(), want, &got, nullptr)) {
+    // Every writer closed its end: the end of the stream.
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
+    return fail("read from pipe: " + lastErrorText());
+  }
+  return static_cast<std::size_t>(got);
+}
+
+// ---- Process ----
+
+struct Process::Impl {
+  ProcessOptions options;
+  HANDLE outWrite = nullptr;
+  HANDLE errWrite = nullptr;
+  OutputMode outMode = OutputMode::kInherit;
+  OutputMode errMode = OutputMode::kInherit;
+  PROCESS_INFORMATION info{};
+  bool isStarted = false;
+  std::mutex mu;
+  bool ended = false;
+  bool waitCalled = false;
+
+  void closeChildEnds() {
+    if (outWrite == errWrite) errWrite = nullptr;
+    closeHandle(outWrite);
+    closeHandle(errWrite);
+  }
+  ~Impl() {
+    closeChildEnds();
+    closeHandle(info.hProcess);
+    closeHandle(info.hThread);
+  }
+
+  Result<InputPipe> makePipe(HANDLE& childEnd) {
+    if (isStarted) return fail("pipe requested after the process started");
+    if (childEnd != nullptr) return fail("pipe already requested");
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, FALSE};
+    if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return fail("create pipe: " + lastErrorText());
+    // Only the child's end is inheritable, and only by the child it is listed for.
+    ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    childEnd = writeEnd;
+    return InputPipe(reinterpret_cast<std::intptr_t>(readEnd));
+  }
+};
+
+Process::Process(ProcessOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+Process::Process(Process&&) noexcept = default;
+Process& Process::operator=(Process&&) noexcept = default;
+
+Process::~Process() {
+  if (!impl_ || !impl_->isStarted) return;
+  std::lock_guard lock(impl_->mu);
+  if (impl_->ended || impl_->waitCalled) return;
+  ::TerminateProcess(impl_->info.hProcess, 128 + 9);
+  ::WaitForSingleObject(impl_->info.hProcess, INFINITE);
+  impl_->ended = true;
+}
+
+Result<InputPipe> Process::stdoutPipe() {
+  auto pipe = impl_->makePipe(impl_->outWrite);
+  if (pipe) impl_->outMode = OutputMode::kPipe;
+  return pipe;
+}
+
+Result<InputPipe> Process::stderrPipe() {
+  auto pipe = impl_->makePipe(impl_->errWrite);
+  if (pipe) impl_->errMode = OutputMode::kPipe;
+  return pipe;
+}
+
+Result<InputPipe> Process::combinedOutputPipe() {
+  if (impl_->errWrite != nullptr) return fail("pipe already requested");
+  auto pipe = impl_->makePipe(impl_->outWrite);
+  if (!pipe) return pipe;
+  impl_->errWrite = impl_->outWrite;
+  impl_->outMode = impl_->errMode = OutputMode::kPipe;
+  return pipe;
+}
+
+void Process::setStdout(OutputMode mode) {
+  if (impl_->outMode != OutputMode::kPipe) impl_->outMode = mode == OutputMode::kPipe ? OutputMode::kInherit : mode;
+}
+
+void Process::setStderr(OutputMode mode) {
+  if (impl_->errMode != OutputMode::kPipe) impl_->errMode = mode == OutputMode::kPipe ? OutputMode::kInherit : mode;
+}
+
+bool Process::started() const { return impl_ && impl_->isStarted; }
+
+Status Process::start() {
+  Impl& im = *impl_;
+  if (im.isStarted) return fail("process already started");
+  struct ChildEndsCloser {
+    Impl& im;
+    ~ChildEndsCloser() { im.closeChildEnds(); }
+  } closer{im};
+
+  auto path = lookPath(im.options.program);
+  if (!path) return fail(path.error());
+  // Batch files run through cmd.exe, whose own parsing of the arguments could
+  // turn data into commands; the program never starts them with arguments.
+  if (endsWithNoCase(*path, ".bat") || endsWithNoCase(*path, ".cmd"))
+    return fail("start " + im.options.program + ": batch files are not started");
+
+  HANDLE nulIn = openNul(GENERIC_READ);
+  HANDLE nulOut = nullptr;
+  auto pick = [&](OutputMode mode, HANDLE pipe, DWORD stdId) -> HANDLE {
+    if (mode == OutputMode::kPipe && pipe) return pipe;
+    if (mode == OutputMode::kDiscard) {
+      if (!nulOut) nulOut = openNul(GENERIC_WRITE);
+      return nulOut;
+    }
+    return ::GetStdHandle(stdId);
+  };
+  HANDLE out = pick(im.outMode, im.outWrite, STD_OUTPUT_HANDLE);
+  HANDLE err = pick(im.errMode, im.errWrite, STD_ERROR_HANDLE);
+
+  // The child inherits exactly these handles and no other.
+  std::vector<HANDLE> inherit;
+  for (HANDLE h : {nulIn, out, err}) {
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) continue;
+    if (std::find(inherit.begin(), inherit.end(), h) == inherit.end()) inherit.push_back(h);
+  }
+  SIZE_T attrSize = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &attrSize);
+  std::vector<char> attrBuf(attrSize);
+  auto attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attrBuf.data());
+  ::InitializeProcThreadAttributeList(attrs, 1, 0, &attrSize);
+  ::UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit.data(),
+                              inherit.size() * sizeof(HANDLE), nullptr, nullptr);
+
+  STARTUPINFOEXW si{};
+  si.StartupInfo.cb = sizeof(si);
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.hStdInput = nulIn;
+  si.StartupInfo.hStdOutput = out;
+  si.StartupInfo.hStdError = err;
+  si.lpAttributeList = attrs;
+
+  std::wstring commandLine;
+  appendQuoted(commandLine, widen(im.options.program));
+  for (const auto& arg : im.options.args) {
+    commandLine.push_back(L' ');
+    appendQuoted(commandLine, widen(arg));
+  }
+  const std::wstring app = widen(*path);
+  const std::wstring dir = widen(im.options.workdir);
+
+  BOOL ok = ::CreateProcessW(app.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr,
+                             dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &im.info);
+  const std::string why = ok ? std::string() : lastErrorText();
+  ::DeleteProcThreadAttributeList(attrs);
+  closeHandle(nulIn);
+  closeHandle(nulOut);
+  if (!ok) return fail("start " + im.options.program + ": " + why);
+  im.isStarted = true;
+  return {};
+}
+
+Result<int> Process::wait() {
+  Impl& im = *impl_;
+  if (!im.isStarted) return fail("process not started");
+  {
+    std::lock_guard lock(im.mu);
+    if (im.waitCalled) return fail("process already waited for");
+    im.waitCalled = true;
+  }
+  if (::WaitForSingleObject(im.info.hProcess, INFINITE) != WAIT_OBJECT_0) return fail("wait: " + lastErrorText());
+  DWORD code = 0;
+  if (!::GetExitCodeProcess(im.info.hProcess, &code)) return fail("wait: " + lastErrorText());
+  std::lock_guard lock(im.mu);
+  im.ended = true;
+  return static_cast<int>(code);
+}
+
+Status Process::kill() {
+  Impl& im = *impl_;
+  if (!im.isStarted) return fail("process not started");
+  std::lock_guard lock(im.mu);
+  if (im.ended) return fail("process already ended");
+  // The same code a POSIX child killed with SIGKILL reports.
+  if (!::TerminateProcess(im.info.hProcess, 128 + 9)) return fail("kill: " + lastErrorText());
+  return {};
+}
+
+}  // namespace otx::platform

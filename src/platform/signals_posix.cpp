@@ -1,0 +1,201 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/signals.h"
+
+namespace otx::platform {
+
+namespace {
+
+constexpr Signal kAll[] = {Signal::kInterrupt, Signal::kTerminate,  Signal::kHangUp,
+                           Signal::kWindowChange, Signal::kStop, Signal::kContinue};
+
+int toNumber(Signal s) {
+  switch (s) {
+    case Signal::kInterrupt: return SIGINT;
+    case Signal::kTerminate: return SIGTERM;
+    case Signal::kHangUp: return SIGHUP;
+    case Signal::kWindowChange: return SIGWINCH;
+    case Signal::kStop: return SIGTSTP;
+    case Signal::kContinue: return SIGCONT;
+  }
+  return 0;
+}
+
+// Written by the handler, read by the watcher thread. Set once, never closed.
+int gPipe[2] = {-1, -1};
+
+extern "C" void onSignal(int signo) {
+  const int saved = errno;
+  const unsigned char b = static_cast<unsigned char>(signo);
+  [[maybe_unused]] auto n = ::write(gPipe[1], &b, 1);
+  errno = saved;
+}
+
+struct Subscriber {
+  std::vector<Signal> signals;
+  std::function<void(Signal)> handler;
+};
+
+struct Registry {
+  std::mutex mu;
+  std::condition_variable idle;
+  std::map<unsigned long, Subscriber> subs;  // ordered by id = age
+  std::map<int, struct sigaction> previous;  // signals whose action we replaced
+  unsigned long nextId = 1;
+  unsigned long running = 0;  // id of the handler being called, or 0
+  bool started = false;
+  std::thread::id watcher;
+};
+
+Registry& registry() {
+  static auto* r = new Registry;  // outlives every thread that may still use it
+  return *r;
+}
+
+void watcherLoop() {
+  auto& reg = registry();
+  for (;;) {
+    unsigned char b = 0;
+    const ssize_t n = ::read(gPipe[0], &b, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    Signal sig{};
+    bool known = false;
+    for (Signal s : kAll) {
+      if (toNumber(s) == b) {
+        sig = s;
+        known = true;
+      }
+    }
+    if (!known) continue;
+    // Newest first; a handler may unsubscribe others (or itself) meanwhile.
+    std::unique_lock lock(reg.mu);
+    unsigned long bound = reg.nextId;
+    for (;;) {
+      auto it = std::find_if(reg.subs.rbegin(), reg.subs.rend(), [&](const auto& e) {
+        return e.first < bound && std::ranges::count(e.second.signals, sig) > 0;
+      });
+      if (it == reg.subs.rend()) break;
+      bound = it->first;
+      auto handler = it->second.handler;
+      reg.running = it->first;
+      lock.unlock();
+      handler(sig);
+      lock.lock();
+      reg.running = 0;
+      reg.idle.notify_all();
+    }
+  }
+}
+
+void ensureStarted(Registry& reg) {
+  if (reg.started) return;
+  if (::pipe(gPipe) != 0) return;
+  for (int fd : gPipe) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  ::fcntl(gPipe[1], F_SETFL, ::fcntl(gPipe[1], F_GETFL) | O_NONBLOCK);
+  std::thread t(watcherLoop);
+  reg.watcher = t.get_id();
+  t.detach();
+  reg.started = true;
+}
+
+bool subscribed(const Registry& reg, Signal s) {
+  return std::ranges::any_of(reg.subs, [&](const auto& e) {
+    return std::ranges::count(e.second.signals, s) > 0;
+  });
+}
+
+void install(Registry& reg, Signal s) {
+  const int n = toNumber(s);
+  if (reg.previous.contains(n)) return;
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  struct sigaction old {};
+  ::sigaction(n, &sa, &old);
+  reg.previous[n] = old;
+}
+
+void uninstallUnused(Registry& reg) {
+  for (auto it = reg.previous.begin(); it != reg.previous.end();) {
+    const bool used = std::ranges::any_of(kAll, [&](Signal s) {
+      return toNumber(s) == it->first && subscribed(reg, s);
+    });
+    if (used) {
+      ++it;
+      continue;
+    }
+    ::sigaction(it->first, &it->second, nullptr);
+    it = reg.previous.erase(it);
+  }
+}
+
+}  // namespace
+
+int signalNumber(Signal s) { return toNumber(s); }
+
+SignalSubscription& SignalSubscription::operator=(SignalSubscription&& other) noexcept {
+  if (this != &other) {
+    reset();
+    id_ = other.id_;
+    other.id_ = 0;
+  }
+  return *this;
+}
+
+void SignalSubscription::reset() {
+  if (id_ == 0) return;
+  auto& reg = registry();
+  std::unique_lock lock(reg.mu);
+  reg.subs.erase(id_);
+  uninstallUnused(reg);
+  // Wait for a running call of this handler, unless we are that call.
+  if (std::this_thread::get_id() != reg.watcher) {
+    reg.idle.wait(lock, [&] { return reg.running != id_; });
+  }
+  id_ = 0;
+}
+
+SignalSubscription subscribeSignals(std::initializer_list<Signal> signals,
+                                    std::function<void(Signal)> handler) {
+  auto& reg = registry();
+  std::lock_guard lock(reg.mu);
+  ensureStarted(reg);
+  const unsigned long id = reg.nextId++;
+  reg.subs[id] = Subscriber{std::vector<Signal>(signals), std::move(handler)};
+  for (Signal s : signals) install(reg, s);
+  return SignalSubscription(id);
+}
+
+void exitBySignal(Signal s) {
+  const int n = toNumber(s);
+  ::signal(n, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, n);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(n);
+  ::_exit(128 + n);
+}
+
+void stopProcess() {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  struct sigaction old {};
+  ::sigaction(SIGTSTP, &dfl, &old);
+  ::raise(SIGTSTP);  // the process stops here until it is continued
+  ::sigaction(SIGTSTP, &old, nullptr);
+}
+
+}  // namespace otx::platform

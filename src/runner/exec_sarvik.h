@@ -1,0 +1,75 @@
+#pragma once
+// Running the task runner. Every remote operation is one run of `sarvik`
+// inside the project folder; this is the one place that starts such a run.
+//
+// A run hands back two queues. The output queue carries every line of the
+// runner's standard output and standard error, terminator removed; it has no
+// capacity, so each line waits until the consumer takes it and a consumer that
+// stops reading pauses the runner. It is closed once both streams have ended.
+// The status queue has room for one value and receives exactly one: the exit
+// code (128 + signal for a runner ended by a signal), or -1 when the runner
+// never started. It is closed after that value.
+//
+// Consumers take lines until the output queue closes, then the one status.
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <string>
+#include <vector>
+
+#include "base/channel.h"
+#include "base/error.h"
+
+namespace otx::runner {
+
+struct SarvikRun {
+  ChannelPtr<std::string> output;
+  ChannelPtr<int> status;
+};
+
+// Starts `sarvik --no-host-key-check <args...>` (plus "--log-level debug" when
+// the log threshold is debug) in the project folder and returns at once.
+// Fails only when the project folder path cannot be determined; then nothing
+// is started. A runner that cannot be started is not an error: the output
+// queue closes empty and the status is -1.
+Result<SarvikRun> ExecSarvikCommand(const std::vector<std::string>& args);
+
+// Replaceable function values. Callers that run the runner go through
+// `execSarvik`, so that the command line and tests can substitute the whole
+// run; `sarvikProgram` and `sarvikWorkdir` substitute only the executable
+// (default "sarvik", looked up on PATH) and the working-directory resolver
+// (default: the project folder path).
+// They are reached through functions, so that they hold their defaults even
+// when used from other static initialisers: `runner::execSarvik()(args)`,
+// `runner::execSarvik() = fake;`.
+using ExecSarvikFn = std::function<Result<SarvikRun>(const std::vector<std::string>&)>;
+ExecSarvikFn& execSarvik();
+std::function<std::string()>& sarvikProgram();
+std::function<Result<std::string>()>& sarvikWorkdir();
+
+// The mask that stands for a secret in logged text.
+inline constexpr std::string_view kSecretMask = "********";
+
+// The arguments as they may be logged: the value after "--password" (or of
+// "--password=...") becomes the mask, and inside the value after "--params"
+// the "console_password" field's value becomes the mask.
+std::vector<std::string> maskSecretArgs(const std::vector<std::string>& args);
+
+// The longest line delivered whole, in bytes. Of a longer line the first
+// kMaxLineBytes bytes are delivered as one line and the rest of that line is
+// read and dropped; the lines after it arrive as usual.
+inline constexpr std::size_t kMaxLineBytes = 65536;
+
+// Reads up to buf.size() bytes; 0 at the end of the stream.
+using ReadFn = std::function<Result<std::size_t>(std::span<char>)>;
+
+// Splits a stream into lines at "\n", drops a trailing "\r", and sends each
+// line to `queue`, waiting until it is taken. The last line is delivered even
+// without a final line break. Bytes pass through as they are (no UTF-8 check).
+// Returns at the end of the stream, on a read error, or when the queue is
+// closed under it (the rest of the stream is then still read and dropped).
+void streamOutput(const ReadFn& read, const ChannelPtr<std::string>& queue);
+
+}  // namespace otx::runner

@@ -1,0 +1,115 @@
+#include "runner/infra_summary.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ranges>
+
+namespace otx::runner {
+namespace {
+
+using nlohmann::json;
+
+// A decoding problem: the key and what was wrong with it.
+struct DecodeError {
+  std::string reason;
+};
+
+const json* member(const json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+void readText(const json& object, const char* key, std::string& into) {
+  const json* v = member(object, key);
+  if (!v) return;
+  if (!v->is_string()) throw DecodeError{std::string("\"") + key + "\" is not a string"};
+  into = v->get<std::string>();
+}
+
+void readBool(const json& object, const char* key, bool& into) {
+  const json* v = member(object, key);
+  if (!v) return;
+  if (!v->is_boolean()) throw DecodeError{std::string("\"") + key + "\" is not a boolean"};
+  into = v->get<bool>();
+}
+
+void readTextList(const json& object, const char* key, std::vector<std::string>& into) {
+  const json* v = member(object, key);
+  if (!v) return;
+  if (!v->is_array()) throw DecodeError{std::string("\"") + key + "\" is not a list"};
+  for (const json& item : *v) {
+    if (item.is_null()) {
+      into.emplace_back();
+    } else if (item.is_string()) {
+      into.push_back(item.get<std::string>());
+    } else {
+      throw DecodeError{std::string("\"") + key + "\" holds a value that is not a string"};
+    }
+  }
+}
+
+void requireObject(const json& v, const char* what) {
+  if (!v.is_object()) throw DecodeError{std::string(what) + " is not an object"};
+}
+
+InfraSummary decodeSummary(const json& v) {
+  InfraSummary s;
+  if (v.is_null()) return s;
+  requireObject(v, "\"value\"");
+  readText(v, "qx_version", s.QxVersion);
+  readText(v, "primary_host", s.PrimaryHost);
+  readText(v, "replica_host", s.PrimaryReplica);
+  readTextList(v, "compilers", s.Compilers);
+  readText(v, "primary_postgresql_host", s.DatabaseHost);
+  readText(v, "replica_postgresql_host", s.DatabaseReplica);
+  readBool(v, "convert_required", s.ConvertRequired);
+  return s;
+}
+
+LogJSON decodeRecord(const json& v) {
+  LogJSON r;
+  if (v.is_null()) return r;
+  requireObject(v, "record");
+  readText(v, "target", r.Target);
+  readText(v, "action", r.Action);
+  readText(v, "object", r.Object);
+  readText(v, "status", r.Status);
+  if (const json* value = member(v, "value")) r.Value = decodeSummary(*value);
+  return r;
+}
+
+}  // namespace
+
+std::vector<std::string> InfraSummaryArgs(const std::string& target, const std::vector<std::string>& access) {
+  std::vector<std::string> args{"plan", "run", std::string(kInfraSummaryPlan), "-t", target, "--format", "json"};
+  args.insert(args.end(), access.begin(), access.end());
+  return args;
+}
+
+std::string selectResultLine(const std::vector<std::string>& lines) {
+  for (const auto& line : std::views::reverse(lines)) {
+    if (line.find("object") != std::string::npos) return line;
+  }
+  return {};
+}
+
+Result<LogJSON> FromPlanOutput(const std::string& line) {
+  std::vector<LogJSON> records;
+  try {
+    const json doc = json::parse(line);
+    // A JSON null is an empty list of records.
+    if (!doc.is_null()) {
+      if (!doc.is_array()) throw DecodeError{"the result is not a list of records"};
+      for (const json& item : doc) records.push_back(decodeRecord(item));
+    }
+  } catch (const json::exception& e) {
+    return failWrap("error unmarshalling plan output JSON", Error(e.what()));
+  } catch (const DecodeError& e) {
+    return failWrap("error unmarshalling plan output JSON", Error(e.reason));
+  }
+  if (records.size() != 1) return fail(kExpectedSingleObject);
+  return std::move(records.front());
+}
+
+}  // namespace otx::runner

@@ -1,0 +1,37 @@
+#pragma once
+// The local-transport inventory: when the primary server is the machine the
+// program runs on, the runner must reach it through its local transport, not
+// over SSH. The inventory file ".SProject/inventory.yaml" tells it so; it
+// exists only while the current parameters name this machine as primary.
+
+#include <string>
+#include <string_view>
+
+namespace otx::runner {
+
+// ".SProject/inventory.yaml", relative to the working directory.
+inline constexpr std::string_view kInventoryFile = ".SProject/inventory.yaml";
+
+// The inventory text naming `host` as the only target, with local transport.
+std::string inventoryContent(std::string_view host);
+
+// Prepares the inventory for one plan run: removes the old file, then writes
+// a new one when the parameters' "primary_host" is this machine. Never fails:
+// problems are logged and the run goes on without an inventory.
+void InventorylocalInstallation(std::string_view params);
+
+// This machine's fully qualified name: the host name, resolved to its first
+// IPv4 address and looked up in reverse; the host name itself when the
+// reverse step fails, and "unknown" when even that cannot be read.
+std::string fullyQualifiedHostName();
+
+// True when `host` is this machine: the same fully qualified name, or an
+// address in common.
+bool IsLocal(const std::string& host);
+
+// Writes the inventory for `host` (mode 0600); a failure is logged.
+void createInventoryFile(const std::string& host);
+// Removes the inventory file when it exists; a failed removal is logged.
+void deleteInventoryFile();
+
+}  // namespace otx::runner

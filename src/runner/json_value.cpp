@@ -1,0 +1,30 @@
+#include "runner/json_value.h"
+
+#include <spdlog/spdlog.h>
+
+#include <nlohmann/json.hpp>
+
+namespace otx::runner {
+
+const Error kJSONValueNotFound("JSON value not found");
+const Error kInvalidJSON("invalid JSON");
+
+Result<std::string> getJSONValue(std::string_view document, std::string_view key) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(document);
+  } catch (const nlohmann::json::exception& e) {
+    spdlog::error("{}", e.what());
+    return fail(kInvalidJSON);
+  }
+  if (!doc.is_object()) {
+    spdlog::error("cannot decode JSON {} into an object", doc.type_name());
+    return fail(kInvalidJSON);
+  }
+  auto it = doc.find(key);
+  if (it == doc.end() || it->is_null()) return fail(kJSONValueNotFound);
+  if (it->is_string()) return it->get<std::string>();
+  return it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace otx::runner

@@ -1,0 +1,20 @@
+#pragma once
+// One top-level value of a JSON object, as text.
+
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace otx::runner {
+
+extern const Error kJSONValueNotFound;  // "JSON value not found"
+extern const Error kInvalidJSON;        // "invalid JSON"
+
+// The value of `key` in the JSON object `document`: a text value as it is,
+// any other value in its compact JSON form (42, true, ["a","b"]). A missing
+// key or a null value gives kJSONValueNotFound; a document that is not a JSON
+// object gives kInvalidJSON, and the decoder's reason is logged at error level.
+Result<std::string> getJSONValue(std::string_view document, std::string_view key);
+
+}  // namespace otx::runner

@@ -1,0 +1,98 @@
+#include "runner/plan_action.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <chrono>
+
+#include "base/json_text.h"
+#include "base/log.h"
+#include "base/time_stamp.h"
+#include "platform/env.h"
+#include "runner/exec_sarvik.h"
+#include "runner/inventory.h"
+
+namespace otx::runner {
+namespace {
+
+constexpr std::array<PlanAction, 5> kActions{{
+    {"backup", "Backing up", "qxadm::backup", &kQxadmBackupFailed},
+    {"restore", "Restoring", "qxadm::restore", &kQxadmRestoreFailed},
+    {"upgrade", "Upgrading", "qxadm::upgrade", &kQxadmUpgradeFailed},
+    {"convert", "Converting", "qxadm::convert", &kQxadmConvertFailed},
+    {"install", "Installing", "qxadm::install", &kQxadmInstallFailed},
+}};
+
+}  // namespace
+
+const PlanAction* findPlanAction(std::string_view name) {
+  for (const auto& action : kActions) {
+    if (action.name == name) return &action;
+  }
+  return nullptr;
+}
+
+PlanActionFn& runQXADMAction() {
+  static PlanActionFn fn = RunQXADMAction;
+  return fn;
+}
+
+std::function<void(std::string_view)>& prepareInventory() {
+  static std::function<void(std::string_view)> fn = InventorylocalInstallation;
+  return fn;
+}
+
+std::string CompactJSON(std::string_view text) {
+  // The check and the compaction are one pass: text that parses as an object
+  // always compacts, so the only failure is a document that is not an object.
+  auto compact = compactJsonObject(text);
+  if (!compact) log::fatal("Error params isnt a JSON: " + compact.error().message());
+  return std::move(*compact);
+}
+
+std::string bracketList(const std::vector<std::string>& flags) {
+  return fmt::format("[{}]", fmt::join(maskSecretArgs(flags), " "));
+}
+
+std::string closingMessage() {
+  const std::string page = platform::getEnv("OTX_PRODUCT_PAGE_URL").value_or(std::string(kDefaultProductPage));
+  return fmt::format(
+      "Thank you for using OTX. Get more out of your Quarion cluster with two companion products: "
+      "Quarion Insight turns the reports of every configuration run into clear dashboards, and "
+      "Quarion Guard watches your nodes for drift and policy changes between runs.\n"
+      "\n"
+      "Both connect to the cluster you manage today, and a trial takes only a few minutes to set up. "
+      "Find out more at {}",
+      page);
+}
+
+Status RunQXADMAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags) {
+  const PlanAction* action = findPlanAction(actionName);
+  if (!action) return fail(kUnknownAction);
+  const Error& failure = *action->failure;
+
+  spdlog::info("\n{} Quarion with {}...", action->verb, maskJsonField(params, "console_password", kSecretMask));
+  prepareInventory()(params);
+  if (!flags.empty()) spdlog::info("Sarvik flags: {}", bracketList(flags));
+
+  std::vector<std::string> args{"plan", "run", std::string(action->plan), "--params", CompactJSON(params)};
+  args.insert(args.end(), flags.begin(), flags.end());
+
+  auto run = execSarvik()(args);
+  if (!run) {
+    spdlog::debug("{}: {}", failure.message(), run.error().message());
+    return fail(failure);
+  }
+  while (auto line = run->output->receive()) {
+    spdlog::info("{} {}", rfc3339(std::chrono::system_clock::now()), *line);
+  }
+  const int status = run->status->receive().value_or(-1);
+  if (status != 0) return fail(failure);
+
+  spdlog::info("{}", closingMessage());
+  return {};
+}
+
+}  // namespace otx::runner

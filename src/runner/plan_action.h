@@ -1,0 +1,61 @@
+#pragma once
+// The cluster plan actions of the non-interactive commands: each runs one plan
+// of the cluster-administration module through the task runner, with the
+// operator's parameters document, and logs the runner's output line by line.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace otx::runner {
+
+// Failure errors, one per action, compared by identity.
+inline const Error kQxadmBackupFailed{"qxadm backup failed"};
+inline const Error kQxadmRestoreFailed{"qxadm restore failed"};
+inline const Error kQxadmUpgradeFailed{"qxadm upgrade failed"};
+inline const Error kQxadmConvertFailed{"qxadm convert failed"};
+inline const Error kQxadmInstallFailed{"qxadm install failed"};
+inline const Error kUnknownAction{"unknown action"};
+
+struct PlanAction {
+  std::string_view name;  // "install"
+  std::string_view verb;  // "Installing", for the start message
+  std::string_view plan;  // "qxadm::install"
+  const Error* failure;   // kQxadmInstallFailed
+};
+
+// The table entry of `name`, or nullptr for an unknown action.
+const PlanAction* findPlanAction(std::string_view name);
+
+// Runs the plan of `action` with the parameters document `params` (the file's
+// text as read) and the runner flags `flags` (appended after the document).
+// Returns the action's failure error when the runner cannot be prepared or the
+// plan ends with a non-zero status, kUnknownAction for an unknown action.
+// Parameters that are not a JSON object end the process (fatal).
+Status RunQXADMAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags);
+
+// The document with white space outside strings removed, key order and string
+// bytes kept. Not a JSON object: fatal "Error params isnt a JSON: <reason>".
+std::string CompactJSON(std::string_view text);
+
+// "[--user admin]": the flags separated by blanks inside brackets, with the
+// value of a password flag masked.
+std::string bracketList(const std::vector<std::string>& flags);
+
+// The two-paragraph closing message logged after a successful action. The
+// product page comes from OTX_PRODUCT_PAGE_URL, default kDefaultProductPage.
+inline constexpr std::string_view kDefaultProductPage = "https://www.vennrick.example/products";
+std::string closingMessage();
+
+// Replaceable function values, reached through functions so that they hold
+// their defaults from any static initialiser. `runQXADMAction` is what the
+// command line calls (default RunQXADMAction); `prepareInventory` is the
+// inventory step of every action (default InventorylocalInstallation).
+using PlanActionFn = std::function<Status(std::string_view, std::string_view, const std::vector<std::string>&)>;
+PlanActionFn& runQXADMAction();
+std::function<void(std::string_view)>& prepareInventory();
+
+}  // namespace otx::runner

@@ -1,0 +1,27 @@
+#pragma once
+// Reading the carried project archive: its version and unpacking it.
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "base/error.h"
+#include "runner/embedded_assets.h"
+
+namespace otx::runner {
+
+// The content of the archive's first entry named exactly "VERSION", or an
+// empty text when there is none. Errors: "error reading zip archive: ...",
+// and "Error opening VERSION file: ..." / "Error reading VERSION file: ..."
+// when that entry cannot be read.
+Result<std::string> getVersionFromZip(std::span<const std::byte> archive = projectArchive());
+
+// Unpacks every entry of `archive`, in archive order, below `destination`:
+// folders with their missing parents, files with the mode the entry carries.
+// An entry that would land outside `destination` (a ".." step, an absolute
+// name) or that is a symbolic link stops the unpacking with
+// "illegal file path: <target>". The first failure stops; entries already
+// written stay on disk.
+Status Unzip(std::span<const std::byte> archive, const std::string& destination);
+
+}  // namespace otx::runner

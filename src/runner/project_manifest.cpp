@@ -1,0 +1,113 @@
+#include "runner/project_manifest.h"
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace otx::runner {
+
+namespace {
+
+constexpr std::size_t kChunk = 128 * 1024;
+
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+// One digest context and one read buffer, reused for every file of a check.
+class Hasher {
+ public:
+  Hasher() : ctx_(EVP_MD_CTX_new()), buffer_(std::make_unique<std::byte[]>(kChunk)) {}
+
+  Result<std::string> hashFile(platform::FileSystem& fs, const std::string& path) {
+    auto file = fs.open(path);
+    if (!file) return failWrap("failed to open file " + path, file.error());
+    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) {
+      return fail("failed to copy file contents to hash " + path + ": digest unavailable");
+    }
+    std::span<std::byte> buf(buffer_.get(), kChunk);
+    for (;;) {
+      auto n = (*file)->read(buf);
+      if (!n) return failWrap("failed to copy file contents to hash " + path, n.error());
+      if (*n == 0) break;
+      EVP_DigestUpdate(ctx_.get(), buf.data(), *n);
+    }
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx_.get(), digest.data(), &length);
+
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex(static_cast<std::size_t>(length) * 2, '0');
+    for (unsigned int i = 0; i < length; ++i) {
+      hex[2 * i] = kDigits[digest[i] >> 4];
+      hex[2 * i + 1] = kDigits[digest[i] & 0x0f];
+    }
+    return hex;
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx_;
+  std::unique_ptr<std::byte[]> buffer_;
+};
+
+}  // namespace
+
+Result<Manifest> decodeManifest(std::string_view json) {
+  Manifest manifest;
+  try {
+    auto doc = nlohmann::json::parse(json);
+    const auto& files = doc.at("files");
+    if (!files.is_array()) return fail("\"files\" is not a list");
+    manifest.Files.reserve(files.size());
+    for (const auto& entry : files) {
+      manifest.Files.push_back(
+          FileManifest{entry.at("path").get<std::string>(), entry.at("hash").get<std::string>()});
+    }
+  } catch (const nlohmann::json::exception& e) {
+    return fail(e.what());
+  }
+  return manifest;
+}
+
+Result<std::string> CalculateSHA256(platform::FileSystem& fs, const std::string& path) {
+  Hasher hasher;
+  return hasher.hashFile(fs, path);
+}
+
+Result<bool> validateAgainstManifest(platform::FileSystem& fs, const std::string& folder,
+                                     std::string_view manifestJson) {
+  auto manifest = decodeManifest(manifestJson);
+  if (!manifest) return failWrap("error decoding manifest:", manifest.error());
+
+  const char sep = platform::pathSeparator();
+  // One path buffer: the folder prefix stays, each entry's path replaces the rest.
+  std::string full = folder;
+  full += sep;
+  const std::size_t prefix = full.size();
+  Hasher hasher;
+
+  for (const auto& entry : manifest->Files) {
+    full.resize(prefix);
+    full += entry.Path;
+    if (sep != '/') {
+      for (std::size_t i = prefix; i < full.size(); ++i) {
+        if (full[i] == '/') full[i] = sep;
+      }
+    }
+    auto info = fs.stat(full);
+    if (!info) {
+      if (isError(info.error(), platform::kNotExist)) return false;
+      // Present but not readable: the digest step reports why.
+    } else if (info->kind != platform::FileKind::kRegular) {
+      return false;  // e.g. a folder where a file belongs: repairable, not an error
+    }
+    auto digest = hasher.hashFile(fs, full);
+    if (!digest) return failWrap("error calculating hash for " + full, digest.error());
+    if (*digest != entry.Hash) return false;
+  }
+  return true;
+}
+
+}  // namespace otx::runner

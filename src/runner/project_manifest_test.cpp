@@ -1,0 +1,131 @@
+#include "runner/project_manifest.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "base/sha256.h"
+#include "platform/filesystem_memory.h"
+#include "runner/embedded_assets.h"
+#include "runner/project_test_util.h"
+
+namespace otx::runner {
+namespace {
+
+using ::testing::StartsWith;
+
+constexpr const char* kAbc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+constexpr const char* kEmpty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+TEST(ProjectManifest, DigestIsLowerCaseHexOfTheWholeStream) {
+  platform::MemoryFileSystem fs;
+  fs.addFile("/p/abc", "abc");
+  fs.addFile("/p/empty", "");
+  // Larger than one read chunk, so the digest spans several reads.
+  std::string big(300 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + 7);
+  fs.addFile("/p/big", big);
+
+  EXPECT_EQ(CalculateSHA256(fs, "/p/abc").value(), kAbc);
+  EXPECT_EQ(CalculateSHA256(fs, "/p/empty").value(), kEmpty);
+  EXPECT_EQ(CalculateSHA256(fs, "/p/big").value(), sha256Hex(big));
+}
+
+TEST(ProjectManifest, DigestErrorsNameTheFile) {
+  platform::MemoryFileSystem fs;
+  fs.addFile("/p/unreadable", "x");
+  fs.failReads("/p/unreadable");
+
+  auto missing = CalculateSHA256(fs, "/p/missing");
+  ASSERT_FALSE(missing);
+  EXPECT_THAT(missing.error().message(), StartsWith("failed to open file /p/missing: "));
+  EXPECT_TRUE(isError(missing.error(), platform::kNotExist));
+
+  auto unreadable = CalculateSHA256(fs, "/p/unreadable");
+  ASSERT_FALSE(unreadable);
+  EXPECT_THAT(unreadable.error().message(), StartsWith("failed to copy file contents to hash /p/unreadable: "));
+}
+
+constexpr const char* kManifest = R"({"files": [
+  {"path": "VERSION", "hash": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+  {"path": "tasks/abc.sh", "hash": "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}
+]})";
+
+// A folder "/f" matching kManifest, changed by each case.
+struct ValidationCase {
+  const char* name;
+  std::function<void(platform::MemoryFileSystem&)> change;
+  bool valid;
+};
+
+class ProjectManifestValidationTest : public ::testing::TestWithParam<ValidationCase> {};
+
+TEST_P(ProjectManifestValidationTest, FolderAgainstManifest) {
+  platform::MemoryFileSystem fs;
+  fs.addDirectory("/f");
+  fs.addFile("/f/VERSION", "");
+  fs.addFile("/f/tasks/abc.sh", "abc", 0755);
+  GetParam().change(fs);
+
+  auto valid = validateAgainstManifest(fs, "/f", kManifest);
+  ASSERT_TRUE(valid) << valid.error().message();
+  EXPECT_EQ(*valid, GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectManifestValidationTest,
+    ::testing::Values(
+        ValidationCase{"AllMatch", [](platform::MemoryFileSystem&) {}, true},
+        ValidationCase{"ExtraFileIgnored",
+                       [](platform::MemoryFileSystem& fs) { fs.addFile("/f/inventory.yaml", "---\n", 0600); }, true},
+        ValidationCase{"LastFileMissing",
+                       [](platform::MemoryFileSystem& fs) { ASSERT_TRUE(fs.remove("/f/tasks/abc.sh")); }, false},
+        ValidationCase{"ContentChanged",
+                       [](platform::MemoryFileSystem& fs) { fs.addFile("/f/tasks/abc.sh", "abd", 0755); }, false},
+        ValidationCase{"DirectoryInPlaceOfFile",
+                       [](platform::MemoryFileSystem& fs) { fs.addDirectory("/f/tasks/abc.sh"); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProjectManifest, ValidationErrors) {
+  platform::MemoryFileSystem fs;
+  fs.addFile("/f/VERSION", "");
+  fs.addFile("/f/tasks/abc.sh", "abc");
+  fs.failReads("/f/tasks/abc.sh");
+
+  auto unreadable = validateAgainstManifest(fs, "/f", kManifest);
+  ASSERT_FALSE(unreadable);
+  EXPECT_THAT(unreadable.error().message(),
+              StartsWith("error calculating hash for /f/tasks/abc.sh: failed to copy file contents to hash "));
+
+  for (const char* bad : {"not json", R"({"files": 3})", R"({"files": [{"path": "VERSION"}]})", "{}"}) {
+    auto decoded = validateAgainstManifest(fs, "/f", bad);
+    ASSERT_FALSE(decoded) << bad;
+    EXPECT_THAT(decoded.error().message(), StartsWith("error decoding manifest:: ")) << bad;
+  }
+}
+
+TEST(ProjectManifest, CarriedManifestListsEveryArchiveFileInPathOrder) {
+  auto manifest = decodeManifest(manifestJson());
+  ASSERT_TRUE(manifest) << manifest.error().message();
+
+  std::set<std::string> archiveFiles;
+  for (const auto& e : testing::listZip(projectArchive())) {
+    if (!e.name.ends_with('/')) archiveFiles.insert(e.name);
+  }
+  std::set<std::string> listed;
+  std::string previous;
+  for (const auto& f : manifest->Files) {
+    EXPECT_LT(previous, f.Path) << "path order";
+    previous = f.Path;
+    listed.insert(f.Path);
+    EXPECT_THAT(f.Hash, ::testing::MatchesRegex("[0-9a-f]{64}")) << f.Path;
+  }
+  EXPECT_EQ(listed, archiveFiles);
+  EXPECT_TRUE(listed.contains("tasks/install_module.sh"));
+  EXPECT_FALSE(listed.contains("inventory.yaml"));
+}
+
+}  // namespace
+}  // namespace otx::runner

@@ -1,0 +1,67 @@
+#include "runner/sarvik_check.h"
+
+#include <spdlog/spdlog.h>
+
+#include "base/log.h"
+#include "platform/browser.h"
+#include "platform/command_lookup.h"
+#include "platform/install_steps.h"
+#include "runner/sarvik_download_screen.h"
+#include "runner/sarvik_menu.h"
+#include "tea/program.h"
+
+namespace otx::runner {
+namespace {
+
+[[noreturn]] void fatalProgram(const Error& err) {
+  otx::log::fatal("Error executing command. Error: " + err.message() + " Exiting...");
+}
+
+}  // namespace
+
+SarvikCheckHooks SarvikCheckHooks::real() {
+  return {
+      .commandExists = [](std::string_view name) { return platform::CommandExists(name); },
+      .openBrowser = [](std::string_view url) { return platform::OpenBrowser(url); },
+      .runInline =
+          [](tea::Model model) {
+            tea::Program program(std::move(model), tea::ProgramOptions{});
+            return program.run();
+          },
+  };
+}
+
+void StartSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
+  auto final = hooks.runInline(tea::Model(downloadModel(settings)));
+  if (!final) fatalProgram(final.error());
+  // The screen quits silently; the reason is told once it has gone.
+  if (const auto* screen = final->as<downloadModel>(); screen && screen->err) {
+    spdlog::warn("Error downloading sarvik: {}", screen->err->message());
+  }
+}
+
+bool CheckDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
+  if (hooks.commandExists(platform::runnerDetectionCommand())) return true;
+  if (force) {
+    StartSarvikDownload(settings, hooks);
+    return false;
+  }
+  auto final = hooks.runInline(tea::Model(menuModel{}));
+  if (!final) fatalProgram(final.error());
+  const auto* menu = final->as<menuModel>();
+  const std::string action = menu ? menu->chosen : std::string();
+  if (action == "Browser") {
+    if (auto opened = hooks.openBrowser(settings.docsUrl); !opened) {
+      spdlog::warn("Error opening a browser: {}", opened.error().message());
+    }
+  } else if (action == "Download") {
+    StartSarvikDownload(settings, hooks);
+  }
+  return false;
+}
+
+bool CheckDependencies(bool force) {
+  return CheckDependencies(force, SarvikSettings::fromEnvironment(), SarvikCheckHooks::real());
+}
+
+}  // namespace otx::runner

@@ -1,0 +1,203 @@
+#include "runner/sarvik_download.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+namespace otx::runner {
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 30;
+// A transfer that moves less than one byte a second for a minute has stalled.
+constexpr long kLowSpeedLimit = 1;
+constexpr long kLowSpeedSeconds = 60;
+constexpr curl_off_t kMaxFileSize = curl_off_t{4} << 30;
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool startsWithHttps(const std::string& url) {
+  if (url.size() < 8) return false;
+  std::string scheme = url.substr(0, 8);
+  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "https://";
+}
+
+std::int64_t fileSize(const std::string& path) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+void removeFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+  return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(user));
+}
+
+struct ProgressTarget {
+  std::atomic<std::int64_t>* transferred;
+  std::atomic<std::int64_t>* remaining;
+  std::atomic<bool>* cancelled;
+};
+
+int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+  auto* t = static_cast<ProgressTarget*>(user);
+  t->transferred->store(dlnow);
+  t->remaining->store(dltotal);
+  return t->cancelled->load() ? 1 : 0;
+}
+
+}  // namespace
+
+double DownloadProgress::fraction() const {
+  if (total <= 0) return 0.0;
+  double f = static_cast<double>(transferred + resumed) / static_cast<double>(total);
+  return f < 0 ? 0.0 : (f > 1 ? 1.0 : f);
+}
+
+Result<std::shared_ptr<Download>> Download::prepare(DownloadRequest request) {
+  if (!startsWithHttps(request.url)) return fail("download address must use https: " + request.url);
+  if (request.destination.empty()) return fail("download has no destination file");
+  globalInit();
+  return std::shared_ptr<Download>(new Download(std::move(request)));
+}
+
+Download::Download(DownloadRequest request)
+    : request_(std::move(request)), part_(request_.destination + ".part") {}
+
+Download::~Download() {
+  cancel();
+  if (thread_.joinable()) thread_.join();
+}
+
+void Download::start() {
+  thread_ = std::thread([this] {
+    Status s = transfer();
+    {
+      std::lock_guard lock(mutex_);
+      result_ = std::move(s);
+    }
+    complete_.store(true);
+  });
+}
+
+Status Download::run() {
+  Status s = transfer();
+  {
+    std::lock_guard lock(mutex_);
+    result_ = s;
+  }
+  complete_.store(true);
+  return s;
+}
+
+Status Download::wait() {
+  if (thread_.joinable()) thread_.join();
+  return result();
+}
+
+Status Download::result() const {
+  std::lock_guard lock(mutex_);
+  return result_;
+}
+
+DownloadProgress Download::progress() const {
+  DownloadProgress p;
+  p.transferred = transferred_.load();
+  p.resumed = resumed_.load();
+  const std::int64_t remaining = remaining_.load();
+  p.total = remaining > 0 ? remaining + p.resumed : 0;
+  return p;
+}
+
+Status Download::transfer() {
+  bool rangeRefused = false;
+  Status s = attempt(rangeRefused);
+  if (!s && rangeRefused) {
+    // The server would not continue the earlier .part: start over once.
+    removeFile(part_);
+    s = attempt(rangeRefused);
+  }
+  if (!s) return s;
+  if (request_.finish) {
+    if (auto accepted = request_.finish(part_); !accepted) {
+      removeFile(part_);
+      return accepted;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(part_, request_.destination, ec);
+  if (ec) {
+    removeFile(part_);
+    return fail("cannot move the download to " + request_.destination + ": " + ec.message());
+  }
+  return {};
+}
+
+Status Download::attempt(bool& rangeRefused) {
+  rangeRefused = false;
+  const std::int64_t resumed = fileSize(part_);
+  resumed_.store(resumed);
+  transferred_.store(0);
+  remaining_.store(0);
+
+  std::FILE* file = std::fopen(part_.c_str(), resumed > 0 ? "ab" : "wb");
+  if (!file) return fail("cannot write " + part_);
+
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    std::fclose(file);
+    return fail("cannot create a download handle");
+  }
+  char errorText[CURL_ERROR_SIZE] = {};
+  ProgressTarget target{&transferred_, &remaining_, &cancelled_};
+
+  curl_easy_setopt(curl, CURLOPT_URL, request_.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request_.caBundle.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request_.caBundle.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, kMaxFileSize);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "otx");
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &target);
+  if (resumed > 0) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumed));
+
+  const CURLcode code = curl_easy_perform(curl);
+  long httpStatus = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+  curl_easy_cleanup(curl);
+  const bool closed = std::fclose(file) == 0;
+
+  if (code != CURLE_OK) {
+    // An empty .part holds nothing worth resuming.
+    if (fileSize(part_) == 0) removeFile(part_);
+    rangeRefused = resumed > 0 && (code == CURLE_RANGE_ERROR || httpStatus == 416);
+    std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+    return fail(reason);
+  }
+  if (!closed) return fail("cannot write " + part_);
+  return {};
+}
+
+}  // namespace otx::runner

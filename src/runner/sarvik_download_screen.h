@@ -1,0 +1,70 @@
+#pragma once
+// The command line's download screen: downloads the runner's package with a
+// live gradient bar, then starts the installation and quits. A package already
+// in the working directory that passes the publisher check is installed
+// without a download; one that fails is deleted and downloaded again.
+//
+// The download (and its publisher check, see sarvik_package.h) runs on the
+// download's own thread; the screen polls it every poll interval.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/error.h"
+#include "runner/sarvik_download.h"
+#include "runner/sarvik_settings.h"
+#include "tea/model.h"
+#include "ui/progress.h"
+
+namespace otx::runner {
+
+// The transfer ended: with its error, or none.
+struct downloadMsg {
+  std::optional<Error> err;
+};
+// The transfer's fraction done.
+struct progressMsg {
+  double fraction = 0;
+};
+// The package in the working directory passed the check: no download needed.
+struct packageReadyMsg {};
+// The transfer was started; the first poll follows after the poll interval.
+struct downloadStartedMsg {
+  std::shared_ptr<Download> download;
+};
+// The installation command lines have all run.
+struct installDoneMsg {
+  bool allPassed = true;
+};
+
+struct downloadModel {
+  explicit downloadModel(SarvikSettings settings,
+                         std::chrono::milliseconds pollInterval = std::chrono::milliseconds(500));
+
+  ui::Progress progress;
+  bool done = false;
+  bool startInstall = false;
+  // Why the download failed, for the caller to report once the screen is gone.
+  std::optional<Error> err;
+
+  tea::Cmd init();
+  tea::Next update(const tea::Msg& msg);
+  std::string view() const;
+
+  // Starts the installation command lines at most once per screen; the
+  // returned command runs them and reports installDoneMsg.
+  tea::Cmd installSarvik();
+
+  const SarvikSettings& settings() const { return *settings_; }
+
+ private:
+  tea::Cmd pollLater() const;
+
+  std::shared_ptr<const SarvikSettings> settings_;
+  std::chrono::milliseconds pollInterval_;
+  std::shared_ptr<Download> download_;
+};
+
+}  // namespace otx::runner

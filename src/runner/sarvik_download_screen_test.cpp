@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
+
+#include "base/log.h"
+#include "runner/sarvik_download_screen.h"
+#include "runner/sarvik_install.h"
+#include "runner/sarvik_test_servers.h"
+#include "support/headless.h"
+
+namespace otx::runner {
+namespace {
+
+using namespace otx::runner::testing;
+using namespace std::chrono_literals;
+using otx::testing::Headless;
+
+class DownloadScreenTest : public ::testing::Test {
+ protected:
+  SarvikSettings settingsFor(const std::string& urlPath) const {
+    SarvikSettings s;
+    s.packageName = packageFixture().packageName;
+    s.downloadUrl = server.url(urlPath);
+    s.keyring = packageFixture().keyring.string();
+    s.caBundle = server.caFile();
+    s.installPrefix = (work.path() / "opt").string();
+    s.binDir = (work.path() / "bin").string();
+    return s;
+  }
+  // Lets the fake clock run the screen's polls until it quits; the download
+  // itself runs in real time on its own thread.
+  static void runToQuit(Headless<downloadModel>& screen) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!screen.quitRequested() && std::chrono::steady_clock::now() < deadline) {
+      screen.advance(500ms);
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(screen.quitRequested());
+  }
+  bool installed() const { return fs::exists(work.path() / "bin" / "sarvik"); }
+  std::string packageRequests() const {
+    std::string requests;
+    std::istringstream lines(server.log());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(".tar.gz ") != std::string::npos) requests += line + "\n";
+    }
+    return requests;
+  }
+
+  NoProxies noProxies;
+  TempWorkdir work;
+  HttpsServer server{work.path()};
+};
+
+TEST_F(DownloadScreenTest, DownloadsThenInstallsAndQuits) {
+  Headless<downloadModel> screen{downloadModel(settingsFor(packageFixture().packageName))};
+  screen.resize(100, 30);
+  screen.init();
+  EXPECT_NE(screen.view().find("\n  Downloading Sarvik ...\n\n"), std::string::npos);
+  EXPECT_NE(screen.view().find("  Press ctrl+c or q to quit\n\n"), std::string::npos);
+  runToQuit(screen);
+  EXPECT_TRUE(screen.model().done);
+  EXPECT_TRUE(screen.model().startInstall);
+  EXPECT_FALSE(screen.model().err.has_value());
+  EXPECT_EQ(screen.view(),
+            "  \n  Download complete!\n\n Installing Sarvik and quitting...\n"
+            "\n  Please restart your terminal to use Sarvik.");
+  EXPECT_TRUE(installed());
+}
+
+TEST_F(DownloadScreenTest, PackageAlreadyThereAndSignedIsInstalledWithoutDownload) {
+  fs::copy_file(packageFixture().www / packageFixture().packageName, packageFixture().packageName);
+  fs::copy_file(packageFixture().www / (packageFixture().packageName + ".sig"),
+                packageFixture().packageName + ".sig");
+  Headless<downloadModel> screen{downloadModel(settingsFor(packageFixture().packageName))};
+  screen.init();
+  runToQuit(screen);
+  EXPECT_TRUE(installed());
+  EXPECT_EQ(packageRequests(), "");
+}
+
+TEST_F(DownloadScreenTest, PackageAlreadyThereFailingTheCheckIsDownloadedAgain) {
+  fs::copy_file(packageFixture().www / "tampered.tar.gz", packageFixture().packageName);
+  fs::copy_file(packageFixture().www / "tampered.tar.gz.sig", packageFixture().packageName + ".sig");
+  Headless<downloadModel> screen{downloadModel(settingsFor(packageFixture().packageName))};
+  screen.init();
+  runToQuit(screen);
+  EXPECT_TRUE(installed());
+  EXPECT_NE(packageRequests().find("GET /" + packageFixture().packageName + " "), std::string::npos);
+  EXPECT_EQ(readFile(packageFixture().packageName),
+            readFile(packageFixture().www / packageFixture().packageName));
+}
+
+TEST_F(DownloadScreenTest, FailedDownloadQuitsWithoutInstalling) {
+  for (const std::string path : {"missing.tar.gz", "foreign.tar.gz"}) {
+    SCOPED_TRACE(path);
+    Headless<downloadModel> screen{downloadModel(settingsFor(path))};
+    screen.init();
+    runToQuit(screen);
+    EXPECT_FALSE(screen.model().done);
+    EXPECT_FALSE(screen.model().startInstall);
+    EXPECT_TRUE(screen.model().err.has_value());
+    EXPECT_EQ(screen.view().find("Download complete!"), std::string::npos);
+    EXPECT_FALSE(installed());
+    EXPECT_FALSE(fs::exists(packageFixture().packageName));
+  }
+}
+
+TEST_F(DownloadScreenTest, BarFollowsTheTerminalWidthAndInstallStartsOnce) {
+  downloadModel screen(settingsFor(packageFixture().packageName));
+  for (auto [width, bar] : {std::pair{200, 80}, std::pair{88, 80}, std::pair{50, 42}}) {
+    (void)screen.update(tea::WindowSizeMsg{width, 30});
+    EXPECT_EQ(screen.progress.width(), bar) << width;
+  }
+  EXPECT_TRUE(static_cast<bool>(screen.installSarvik()));
+  EXPECT_FALSE(static_cast<bool>(screen.installSarvik()));
+  EXPECT_TRUE(screen.update(tea::KeyMsg{"q", false}).cmd);  // quits
+}
+
+TEST(CommandLineInstallTest, FailingStepsAreWarnedAndTheSequenceGoesOn) {
+  TempWorkdir work;
+  std::ostringstream out;
+  otx::log::setOutputForTests(std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
+  otx::log::usePlain(spdlog::level::info);
+  SarvikSettings s;
+  s.packageName = "broken.tar.gz";
+  s.installPrefix = (work.path() / "opt").string();
+  s.binDir = (work.path() / "bin").string();
+  fs::copy_file(packageFixture().www / "broken.tar.gz", s.packageName);
+  EXPECT_FALSE(runCommandLineInstall(s));
+  spdlog::default_logger()->flush();
+  otx::log::setOutputForTests(nullptr);
+  const std::string logged = out.str();
+  EXPECT_EQ(logged.find("Error creating install folders"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Error installing sarvik: exit code 2"), std::string::npos) << logged;
+  // The link is still made, and the check after it fails.
+  EXPECT_NE(logged.find("Error checking sarvik: "), std::string::npos) << logged;
+}
+
+}  // namespace
+}  // namespace otx::runner

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "runner/sarvik_get.h"
+#include "runner/sarvik_test_servers.h"
+#include "runner/sarvik_version.h"
+
+namespace otx::runner {
+namespace {
+
+using namespace otx::runner::testing;
+using namespace std::chrono_literals;
+
+std::vector<double> drain(const ChannelPtr<double>& queue) {
+  std::vector<double> values;
+  while (auto v = queue->receive()) values.push_back(*v);
+  return values;
+}
+
+class WizardDownloadTest : public ::testing::Test {
+ protected:
+  SarvikSettings settingsFor(const std::string& urlPath) const {
+    SarvikSettings s;
+    s.packageName = packageFixture().packageName;
+    s.downloadUrl = server.url(urlPath);
+    s.keyring = packageFixture().keyring.string();
+    s.caBundle = server.caFile();
+    return s;
+  }
+
+  NoProxies noProxies;
+  TempWorkdir work;
+  HttpsServer server{work.path()};
+};
+
+TEST_F(WizardDownloadTest, SendsFractionsThenOneSuccessMarkerThenCloses) {
+  // A package already there is always replaced by a fresh download.
+  writeFile(packageFixture().packageName, "left over");
+  auto progress = makeChannel<double>();
+  getSarvik::StartSarvikDownload(progress, settingsFor("slow/" + packageFixture().packageName), 20ms);
+  const auto values = drain(progress);
+
+  ASSERT_GE(values.size(), 2u) << "the slow server should be polled at least once";
+  EXPECT_EQ(values.back(), getSarvik::kDoneMarker);
+  double last = 0;
+  for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+    EXPECT_GE(values[i], last);
+    EXPECT_LE(values[i], 1.0);
+    last = values[i];
+  }
+  EXPECT_GT(last, 0.0);
+  EXPECT_TRUE(progress->closed());
+  EXPECT_EQ(readFile(packageFixture().packageName),
+            readFile(packageFixture().www / packageFixture().packageName));
+}
+
+TEST_F(WizardDownloadTest, FailedDownloadsEndWithTheFailureMarker) {
+  for (const std::string path : {"missing.tar.gz", "foreign.tar.gz"}) {
+    SCOPED_TRACE(path);
+    auto progress = makeChannel<double>();
+    getSarvik::StartSarvikDownload(progress, settingsFor(path), 20ms);
+    const auto values = drain(progress);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), getSarvik::kFailedMarker);
+    EXPECT_EQ(std::count(values.begin(), values.end(), getSarvik::kFailedMarker), 1);
+    EXPECT_FALSE(fs::exists(packageFixture().packageName));
+  }
+}
+
+class WizardInstallTest : public ::testing::Test {
+ protected:
+  SarvikSettings install(const std::string& fixturePackage) {
+    SarvikSettings s;
+    s.packageName = packageFixture().packageName;
+    s.installPrefix = (work.path() / "opt" / "sarvik").string();
+    s.binDir = (work.path() / "bin").string();
+    fs::copy_file(packageFixture().www / fixturePackage, s.packageName);
+    return s;
+  }
+  // Reads the queues in the order the progress screen does.
+  struct Exchange {
+    std::vector<double> progress;
+    std::vector<std::string> texts;
+  };
+  static Exchange run(const SarvikSettings& s) {
+    auto progress = makeChannel<double>();
+    auto output = makeChannel<std::string>();
+    getSarvik::StartInstallSarvik(progress, output, s);
+    Exchange seen;
+    while (auto value = progress->receive()) {
+      seen.progress.push_back(*value);
+      if (*value != getSarvik::kInstallStepMarker) continue;
+      auto text = output->receive();
+      if (!text) break;
+      seen.texts.push_back(*text);
+    }
+    EXPECT_FALSE(output->receive().has_value());  // closed, nothing left over
+    EXPECT_TRUE(progress->closed());
+    return seen;
+  }
+
+  TempWorkdir work;
+};
+
+TEST_F(WizardInstallTest, InstallsAndLinksTheRunner) {
+  const auto s = install(packageFixture().packageName);
+  const auto seen = run(s);
+  EXPECT_EQ(seen.progress, (std::vector<double>{0.9, 0.9, 0.9, 0.9, 1.0}));
+  ASSERT_EQ(seen.texts.size(), 4u);
+  EXPECT_EQ(seen.texts[3], packageFixture().version + "\n");  // the check step's answer
+
+  ScopedEnv path("PATH", s.binDir);
+  const auto version = GetSarvikVersion();
+  EXPECT_EQ(version, packageFixture().version);
+  EXPECT_TRUE(IsSarvikVersionSupported(version));
+}
+
+TEST_F(WizardInstallTest, FailedStepSendsTheErrorTextAndClosesBothQueues) {
+  const auto s = install("broken.tar.gz");
+  const auto seen = run(s);
+  // The folders are made, unpacking fails; no step runs after it and no 1.
+  EXPECT_EQ(seen.progress, (std::vector<double>{0.9, 0.9}));
+  ASSERT_EQ(seen.texts.size(), 2u);
+  EXPECT_TRUE(seen.texts[1].starts_with("Error installing sarvik: tar ")) << seen.texts[1];
+  EXPECT_FALSE(fs::exists(fs::path(s.binDir) / "sarvik"));
+}
+
+}  // namespace
+}  // namespace otx::runner

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "runner/sarvik_check.h"
+#include "runner/sarvik_download_screen.h"
+#include "runner/sarvik_menu.h"
+#include "support/headless.h"
+
+namespace otx::runner {
+namespace {
+
+using otx::testing::Headless;
+
+TEST(SarvikMenuTest, ShowsThreeRowsWithTheFirstSelected) {
+  Headless<menuModel> menu{menuModel{}};
+  EXPECT_EQ(menu.view(),
+            "Please install Sarvik to continue\n\n"
+            "> Open a browser to download Sarvik\n"
+            "  Download and install Sarvik\n"
+            "  Exit\n");
+}
+
+TEST(SarvikMenuTest, KeysMoveTheCursorAndWrapAround) {
+  struct Case {
+    std::vector<std::string> keys;
+    int cursor;
+  };
+  const std::vector<Case> cases = {
+      {{"up"}, 2},  {{"k"}, 2},         {{"down"}, 1},           {{"j", "j"}, 2},
+      {{"down", "down", "down"}, 0},    {{"up", "down"}, 0},     {{"x", "left"}, 0},
+  };
+  for (const auto& c : cases) {
+    Headless<menuModel> menu{menuModel{}};
+    for (const auto& k : c.keys) menu.key(k);
+    EXPECT_EQ(menu.model().cursor, c.cursor) << ::testing::PrintToString(c.keys);
+    EXPECT_FALSE(menu.quitRequested());
+  }
+  Headless<menuModel> menu{menuModel{}};
+  menu.key("up");
+  EXPECT_NE(menu.view().find("> Exit\n"), std::string::npos);
+}
+
+TEST(SarvikMenuTest, EnterChoosesTheRowAndQuitKeysChooseNothing) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string chosen;
+  };
+  const std::vector<Case> cases = {
+      {{"enter"}, "Browser"}, {{"down", "enter"}, "Download"}, {{"up", "enter"}, "Exit"},
+      {{"q"}, ""},            {{"down", "ctrl+c"}, ""},
+  };
+  for (const auto& c : cases) {
+    Headless<menuModel> menu{menuModel{}};
+    for (const auto& k : c.keys) menu.key(k);
+    EXPECT_TRUE(menu.quitRequested()) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(menu.model().chosen, c.chosen) << ::testing::PrintToString(c.keys);
+  }
+}
+
+// Records what CheckDependencies shows and does; the menu is answered with
+// `menuKeys`, the download screen is only recorded.
+struct FakeOutside {
+  bool runnerPresent = false;
+  std::vector<std::string> menuKeys;
+  std::vector<std::string> screens;
+  std::vector<std::string> browsed;
+
+  SarvikCheckHooks hooks() {
+    return {
+        .commandExists = [this](std::string_view name) { return runnerPresent && !name.empty(); },
+        .openBrowser =
+            [this](std::string_view url) -> Status {
+          browsed.emplace_back(url);
+          return {};
+        },
+        .runInline = [this](tea::Model model) -> Result<tea::Model> {
+          if (auto* menu = model.as<menuModel>()) {
+            screens.push_back("menu");
+            for (const auto& k : menuKeys) menu->update(tea::KeyMsg{k, false});
+          } else if (model.as<downloadModel>()) {
+            screens.push_back("download");
+          }
+          return model;
+        },
+    };
+  }
+};
+
+TEST(CheckDependenciesTest, WhatEachSituationShows) {
+  struct Case {
+    const char* name;
+    bool present;
+    bool force;
+    std::vector<std::string> keys;
+    bool usable;
+    std::vector<std::string> screens;
+    bool browsed;
+  };
+  const std::vector<Case> cases = {
+      {"runner present", true, false, {}, true, {}, false},
+      {"runner present, forced", true, true, {}, true, {}, false},
+      {"forced download", false, true, {}, false, {"download"}, false},
+      {"menu: browser", false, false, {"enter"}, false, {"menu"}, true},
+      {"menu: download", false, false, {"j", "enter"}, false, {"menu", "download"}, false},
+      {"menu: exit", false, false, {"k", "enter"}, false, {"menu"}, false},
+      {"menu: quit", false, false, {"q"}, false, {"menu"}, false},
+  };
+  SarvikSettings settings;
+  settings.docsUrl = "https://docs.example.test/install";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeOutside outside{.runnerPresent = c.present, .menuKeys = c.keys};
+    EXPECT_EQ(CheckDependencies(c.force, settings, outside.hooks()), c.usable);
+    EXPECT_EQ(outside.screens, c.screens);
+    EXPECT_EQ(outside.browsed,
+              c.browsed ? std::vector<std::string>{settings.docsUrl} : std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace otx::runner

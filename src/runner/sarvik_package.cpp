@@ -1,0 +1,69 @@
+#include "runner/sarvik_package.h"
+
+#include <filesystem>
+
+#include "platform/install_steps.h"
+#include "platform/signature.h"
+
+namespace otx::runner {
+namespace {
+
+Status removeIfPresent(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec) return fail("cannot remove " + path + ": " + ec.message());
+  return {};
+}
+
+Status verify(const SarvikSettings& settings, const std::string& package) {
+  const std::string signature =
+      platform::runnerUsesDetachedSignature() ? settings.signatureName() : std::string();
+  return platform::verifyPublisher(package, signature, settings.publisherCheck());
+}
+
+}  // namespace
+
+Result<std::shared_ptr<Download>> preparePackageDownload(const SarvikSettings& settings) {
+  DownloadRequest request;
+  request.url = settings.downloadUrl;
+  request.destination = settings.packageName;
+  request.caBundle = settings.caBundle;
+  request.finish = [settings](const std::string& part) -> Status {
+    if (platform::runnerUsesDetachedSignature()) {
+      // A signature left by an earlier attempt is never trusted to match.
+      if (auto removed = removeIfPresent(settings.signatureName()); !removed) return removed;
+      auto sig = Download::prepare({settings.signatureUrl(), settings.signatureName(), settings.caBundle, {}});
+      if (!sig) return failWrap("error downloading the signature", sig.error());
+      if (auto fetched = (*sig)->run(); !fetched) {
+        return failWrap("error downloading the signature", fetched.error());
+      }
+    }
+    if (auto checked = verify(settings, part); !checked) {
+      (void)removeIfPresent(settings.signatureName());
+      return checked;
+    }
+    return {};
+  };
+  return Download::prepare(std::move(request));
+}
+
+bool packageExists(const SarvikSettings& settings) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(settings.packageName, ec);
+}
+
+Status checkExistingPackage(const SarvikSettings& settings) {
+  if (auto checked = verify(settings, settings.packageName); !checked) {
+    (void)removePackage(settings);
+    return checked;
+  }
+  return {};
+}
+
+Status removePackage(const SarvikSettings& settings) {
+  if (auto removed = removeIfPresent(settings.packageName); !removed) return removed;
+  if (platform::runnerUsesDetachedSignature()) return removeIfPresent(settings.signatureName());
+  return {};
+}
+
+}  // namespace otx::runner

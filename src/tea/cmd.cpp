@@ -1,0 +1,63 @@
+#include "tea/cmd.h"
+
+#include <thread>
+#include <utility>
+
+namespace otx::tea {
+
+namespace {
+
+std::vector<Cmd> dropEmpty(std::vector<Cmd> cmds) {
+  std::vector<Cmd> kept;
+  kept.reserve(cmds.size());
+  for (auto& c : cmds) {
+    if (c) kept.push_back(std::move(c));
+  }
+  return kept;
+}
+
+}  // namespace
+
+Cmd Batch(std::vector<Cmd> cmds) {
+  auto kept = dropEmpty(std::move(cmds));
+  if (kept.empty()) return {};
+  if (kept.size() == 1) return std::move(kept.front());
+  return [kept = std::move(kept)]() -> Msg { return BatchMsg{kept}; };
+}
+
+Cmd Sequence(std::vector<Cmd> cmds) {
+  auto kept = dropEmpty(std::move(cmds));
+  if (kept.empty()) return {};
+  if (kept.size() == 1) return std::move(kept.front());
+  return [kept = std::move(kept)]() -> Msg { return SequenceMsg{kept}; };
+}
+
+Msg TickCmd::operator()() const {
+  std::this_thread::sleep_for(delay);
+  return fn ? fn(std::chrono::steady_clock::now()) : Msg{};
+}
+
+Cmd Tick(std::chrono::steady_clock::duration delay,
+         std::function<Msg(std::chrono::steady_clock::time_point)> fn) {
+  return TickCmd{delay, std::move(fn)};
+}
+
+const TickCmd* asTick(const Cmd& cmd) { return cmd.target<TickCmd>(); }
+
+Cmd Quit() {
+  return []() -> Msg { return QuitMsg{}; };
+}
+
+Cmd ClearScreen() {
+  return []() -> Msg { return ClearScreenMsg{}; };
+}
+
+Cmd Suspend() {
+  return []() -> Msg { return SuspendMsg{}; };
+}
+
+Cmd Send(Msg msg) {
+  return [msg = std::move(msg)]() -> Msg { return msg; };
+}
+
+}  // namespace otx::tea

@@ -1,0 +1,443 @@
+#include "tea/program.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <queue>
+
+#include "platform/signals.h"
+#include "platform/tty.h"
+#include "tea/input_reader.h"
+#include "tea/terminal_colors.h"
+#include "tea/terminal_renderer.h"
+#include "tea/terminal_session.h"
+#include "tea/worker_pool.h"
+
+namespace otx::tea {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A sequence in progress: the next command runs after the previous message
+// was handled.
+struct SeqState {
+  std::vector<Cmd> cmds;
+  std::size_t next = 0;
+};
+
+// The message of one step of a sequence.
+struct SeqStepMsg {
+  Msg msg;
+  std::shared_ptr<SeqState> seq;
+};
+
+// A command threw.
+struct CommandFaultMsg {
+  std::string what;
+};
+
+std::string describe(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+}  // namespace
+
+struct ProgramHandle::Shared {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::deque<Msg> queue;
+  bool running = false;
+  bool ended = false;
+  bool sizeChanged = false;
+  bool stopRequested = false;
+  bool continued = false;
+
+  void post(Msg m) {
+    std::lock_guard lock(mu);
+    if (ended) return;
+    queue.push_back(std::move(m));
+    cv.notify_one();
+  }
+  template <class F>
+  void flag(F set) {
+    std::lock_guard lock(mu);
+    if (ended) return;
+    set(*this);
+    cv.notify_one();
+  }
+};
+
+void ProgramHandle::send(Msg msg) const {
+  if (shared_ && msg.has_value()) shared_->post(std::move(msg));
+}
+void ProgramHandle::quit() const { send(QuitMsg{}); }
+bool ProgramHandle::running() const {
+  if (!shared_) return false;
+  std::lock_guard lock(shared_->mu);
+  return shared_->running;
+}
+
+struct Program::Impl {
+  Model model;
+  ProgramOptions opts;
+  std::shared_ptr<ProgramHandle::Shared> shared = std::make_shared<ProgramHandle::Shared>();
+
+  // Event-loop state (touched only by the run() thread).
+  struct Timer {
+    Clock::time_point at;
+    std::uint64_t order;
+    std::function<Msg(Clock::time_point)> fn;
+    std::shared_ptr<SeqState> seq;
+    bool operator>(const Timer& o) const { return at != o.at ? at > o.at : order > o.order; }
+  };
+  std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers;
+  std::uint64_t timerOrder = 0;
+  std::unique_ptr<WorkerPool> pool;
+  std::unique_ptr<TerminalSession> terminal;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<InputReader> input;
+  std::vector<platform::SignalSubscription> signalSubs;
+  platform::TerminalSize size;
+  std::string lastView;
+  bool dirty = true;
+  bool forceFrame = true;
+  bool quitting = false;
+  std::optional<Error> fault;
+  Clock::time_point lastFrame{};
+  // Frame credits: a frame costs one; they come back at maxFps a second up
+  // to a small burst, so a lone update is drawn at once and a flood of
+  // updates is held to maxFps.
+  double credits = 1;
+
+  Impl(Model m, ProgramOptions o) : model(std::move(m)), opts(std::move(o)) {}
+
+  Status start();
+  void finish();
+  void loop();
+  void handle(Msg msg);
+  void deliver(Msg msg);
+  void dispatch(Cmd cmd, std::shared_ptr<SeqState> seq);
+  void advance(const std::shared_ptr<SeqState>& seq);
+  void checkSize();
+  void suspend();
+  void resumeTerminal();
+  void maybeRender(Clock::time_point now, bool final);
+  double fps() const { return std::max(1, opts.maxFps); }
+  double burst() const { return std::max(1.0, fps() / 8); }
+  double creditsAt(Clock::time_point now) const {
+    const double refill = std::chrono::duration<double>(now - lastFrame).count() * fps();
+    return std::min(burst(), credits + refill);
+  }
+  // When the next frame may be drawn.
+  Clock::time_point nextFrameAt() const {
+    if (credits >= 1) return lastFrame;
+    return lastFrame + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>((1 - credits) / fps()));
+  }
+};
+
+Program::Program(Model model, ProgramOptions options)
+    : impl_(std::make_unique<Impl>(std::move(model), std::move(options))) {}
+
+Program::~Program() = default;
+
+void Program::send(Msg msg) { handle().send(std::move(msg)); }
+void Program::quit() { handle().quit(); }
+ProgramHandle Program::handle() const { return ProgramHandle(impl_->shared); }
+
+Result<Model> Program::run() {
+  auto& im = *impl_;
+  {
+    std::lock_guard lock(im.shared->mu);
+    if (im.shared->running || im.shared->ended) return fail("program already ran");
+    im.shared->running = true;
+  }
+  Status st = im.start();
+  if (st) {
+    try {
+      im.loop();
+    } catch (...) {
+      im.fault = Error("model failed: " + describe(std::current_exception()));
+    }
+  }
+  im.finish();
+  if (!st) return fail(st.error());
+  if (im.fault) return fail(*im.fault);
+  return im.model;
+}
+
+Status Program::Impl::start() {
+  pool = std::make_unique<WorkerPool>();
+  const bool outTty = platform::isTerminal(opts.outputFd);
+  if (outTty) {
+    // Ask the terminal its colours now, before the input thread reads its answers.
+    (void)hasDarkBackground();
+    size = platform::terminalSize(opts.outputFd);
+  } else {
+    size = {opts.fallbackWidth, opts.fallbackHeight};
+  }
+  if (outTty || platform::isTerminal(opts.inputFd)) {
+    auto t = TerminalSession::open(opts.inputFd, opts.outputFd, opts.altScreen);
+    if (!t) return fail(t.error());
+    terminal = std::move(*t);
+  }
+  if (opts.renderer) {
+    renderer = std::move(opts.renderer);
+  } else {
+    OutputSink sink;
+    if (terminal) {
+      sink = [t = terminal.get()](std::string_view b) { t->write(b); };
+    } else {
+      sink = [fd = opts.outputFd](std::string_view b) { (void)platform::writeAll(fd, b); };
+    }
+    renderer = std::make_unique<TerminalRenderer>(std::move(sink), opts.altScreen && terminal);
+  }
+  renderer->resize(size.width, size.height);
+  renderer->start();
+
+  if (terminal && opts.handleSignals) {
+    std::weak_ptr<ProgramHandle::Shared> weak = shared;
+    signalSubs.push_back(platform::subscribeSignals(
+        {platform::Signal::kInterrupt, platform::Signal::kTerminate, platform::Signal::kHangUp},
+        [](platform::Signal s) {
+          restoreTerminals();
+          platform::exitBySignal(s);
+        }));
+    signalSubs.push_back(platform::subscribeSignals(
+        {platform::Signal::kWindowChange, platform::Signal::kStop, platform::Signal::kContinue},
+        [weak](platform::Signal s) {
+          if (auto sh = weak.lock()) {
+            sh->flag([s](ProgramHandle::Shared& x) {
+              if (s == platform::Signal::kWindowChange) x.sizeChanged = true;
+              if (s == platform::Signal::kStop) x.stopRequested = true;
+              if (s == platform::Signal::kContinue) x.continued = true;
+            });
+          }
+        }));
+  }
+
+  if (opts.inputFd >= 0) {
+    std::weak_ptr<ProgramHandle::Shared> weak = shared;
+    auto r = InputReader::start(opts.inputFd, [weak](std::vector<KeyMsg>&& keys) {
+      auto sh = weak.lock();
+      if (!sh) return;
+      std::lock_guard lock(sh->mu);
+      if (sh->ended) return;
+      for (auto& k : keys) sh->queue.emplace_back(std::move(k));
+      sh->cv.notify_one();
+    });
+    if (!r) return fail(r.error());
+    input = std::move(*r);
+  }
+  return {};
+}
+
+void Program::Impl::finish() {
+  input.reset();  // joins the reader
+  signalSubs.clear();
+  if (renderer) renderer->stop();
+  if (terminal) terminal->restore();
+  terminal.reset();
+  pool.reset();  // abandons blocked commands
+  std::lock_guard lock(shared->mu);
+  shared->running = false;
+  shared->ended = true;
+  shared->queue.clear();
+}
+
+void Program::Impl::loop() {
+  if (size.known()) handle(WindowSizeMsg{size.width, size.height});
+  dispatch(model.init(), nullptr);
+  maybeRender(Clock::now(), false);
+
+  std::deque<Msg> batch;
+  while (!quitting && !fault) {
+    bool sizeChanged = false, stopRequested = false, continued = false;
+    {
+      std::unique_lock lock(shared->mu);
+      auto ready = [&] {
+        return !shared->queue.empty() || shared->sizeChanged || shared->stopRequested ||
+               shared->continued;
+      };
+      std::optional<Clock::time_point> wakeAt;
+      if (!timers.empty()) wakeAt = timers.top().at;
+      if (dirty || forceFrame) {
+        const auto frameAt = nextFrameAt();
+        wakeAt = wakeAt ? std::min(*wakeAt, frameAt) : frameAt;
+      }
+      if (wakeAt) {
+        shared->cv.wait_until(lock, *wakeAt, ready);
+      } else {
+        shared->cv.wait(lock, ready);
+      }
+      batch.swap(shared->queue);
+      std::swap(sizeChanged, shared->sizeChanged);
+      std::swap(stopRequested, shared->stopRequested);
+      std::swap(continued, shared->continued);
+    }
+    if (continued) resumeTerminal();
+    if (sizeChanged) checkSize();
+    while (!batch.empty() && !quitting && !fault) {
+      Msg m = std::move(batch.front());
+      batch.pop_front();
+      handle(std::move(m));
+    }
+    batch.clear();
+    const auto now = Clock::now();
+    while (!timers.empty() && timers.top().at <= now && !quitting && !fault) {
+      Timer t = timers.top();
+      timers.pop();
+      Msg m = t.fn ? t.fn(now) : Msg{};
+      if (t.seq) {
+        handle(SeqStepMsg{std::move(m), t.seq});
+      } else {
+        handle(std::move(m));
+      }
+    }
+    if (stopRequested) suspend();
+    maybeRender(Clock::now(), quitting || fault.has_value());
+  }
+}
+
+void Program::Impl::maybeRender(Clock::time_point now, bool final) {
+  if (!dirty && !forceFrame) return;
+  const double available = creditsAt(now);
+  if (!final && available < 1) return;  // the loop wakes when a credit is back
+  std::string view = model.view();
+  if (forceFrame || view != lastView) {
+    renderer->render(view);
+    lastView = std::move(view);
+    credits = available - 1;
+    lastFrame = now;
+  }
+  dirty = false;
+  forceFrame = false;
+}
+
+void Program::Impl::handle(Msg msg) {
+  if (!msg.has_value()) return;
+  if (auto* step = std::any_cast<SeqStepMsg>(&msg)) {
+    auto seq = std::move(step->seq);
+    handle(std::move(step->msg));
+    advance(seq);
+    return;
+  }
+  if (auto* f = std::any_cast<CommandFaultMsg>(&msg)) {
+    fault = Error("command failed: " + f->what);
+    return;
+  }
+  if (auto* b = std::any_cast<BatchMsg>(&msg)) {
+    for (auto& c : b->cmds) dispatch(std::move(c), nullptr);
+    return;
+  }
+  if (auto* s = std::any_cast<SequenceMsg>(&msg)) {
+    advance(std::make_shared<SeqState>(SeqState{std::move(s->cmds), 0}));
+    return;
+  }
+  if (opts.suspendOnCtrlZ && terminal) {
+    if (auto* k = std::any_cast<KeyMsg>(&msg); k && !k->paste && k->key == "ctrl+z") {
+      suspend();
+      return;
+    }
+  }
+  if (opts.filter) {
+    msg = opts.filter(model, std::move(msg));
+    if (!msg.has_value()) return;
+  }
+  if (std::any_cast<QuitMsg>(&msg)) {
+    quitting = true;
+    return;
+  }
+  if (std::any_cast<ClearScreenMsg>(&msg)) {
+    renderer->clear();
+    forceFrame = true;
+    return;
+  }
+  if (std::any_cast<SuspendMsg>(&msg)) {
+    suspend();
+    return;
+  }
+  deliver(std::move(msg));
+}
+
+void Program::Impl::deliver(Msg msg) {
+  if (auto* ws = std::any_cast<WindowSizeMsg>(&msg)) {
+    renderer->resize(ws->width, ws->height);
+  }
+  Next next = model.update(msg);
+  if (next.replacement) model = *next.replacement;
+  dirty = true;
+  dispatch(std::move(next.cmd), nullptr);
+}
+
+void Program::Impl::advance(const std::shared_ptr<SeqState>& seq) {
+  if (!seq || seq->next >= seq->cmds.size()) return;
+  Cmd c = seq->cmds[seq->next++];
+  dispatch(std::move(c), seq);
+}
+
+void Program::Impl::dispatch(Cmd cmd, std::shared_ptr<SeqState> seq) {
+  if (!cmd) {
+    advance(seq);
+    return;
+  }
+  if (auto* t = asTick(cmd)) {
+    timers.push(Timer{Clock::now() + t->delay, timerOrder++, t->fn, std::move(seq)});
+    return;
+  }
+  std::weak_ptr<ProgramHandle::Shared> weak = shared;
+  pool->submit([weak, cmd = std::move(cmd), seq = std::move(seq)]() mutable {
+    Msg m;
+    try {
+      m = cmd();
+    } catch (...) {
+      m = CommandFaultMsg{describe(std::current_exception())};
+      seq = nullptr;
+    }
+    cmd = nullptr;
+    auto sh = weak.lock();
+    if (!sh) return;
+    if (seq) {
+      sh->post(SeqStepMsg{std::move(m), std::move(seq)});
+    } else if (m.has_value()) {
+      sh->post(std::move(m));
+    }
+  });
+}
+
+void Program::Impl::checkSize() {
+  const auto now = platform::terminalSize(opts.outputFd);
+  if (!now.known() || now == size) return;
+  size = now;
+  forceFrame = true;
+  handle(WindowSizeMsg{size.width, size.height});
+}
+
+void Program::Impl::suspend() {
+  if (!terminal) return;
+  renderer->stop();
+  terminal->restore();
+  platform::stopProcess();  // returns when the process is continued
+  resumeTerminal();
+  handle(ResumeMsg{});
+}
+
+void Program::Impl::resumeTerminal() {
+  if (!terminal) return;
+  (void)terminal->reenter();
+  renderer->clear();
+  forceFrame = true;
+  checkSize();
+}
+
+}  // namespace otx::tea

@@ -1,0 +1,99 @@
+#pragma once
+// Program: runs a model. One event-loop thread (the caller of run()) owns the
+// model; input is read on its own thread; commands run on worker threads and
+// come back only as messages. Other threads reach the program only through
+// send(), or through a ProgramHandle that stays safe to use after the program
+// has ended.
+//
+// The loop sleeps until input, a message or a tick is due: nothing wakes it
+// when nothing happens. A frame is written as soon as an update changed the
+// view; messages that arrive together are handled before one frame is drawn,
+// and frames are never drawn more often than `maxFps` allows.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "base/error.h"
+#include "tea/cmd.h"
+#include "tea/model.h"
+#include "tea/msg.h"
+#include "tea/renderer.h"
+
+namespace otx::tea {
+
+// Sees every message before the model does (quit requests included) and
+// returns the message to deliver: the same one, another one, or an empty Msg
+// to drop it. Runs on the event-loop thread.
+using MessageFilter = std::function<Msg(const Model& model, Msg msg)>;
+
+struct ProgramOptions {
+  // Full-screen: draw on the alternate screen and give the main screen back on
+  // exit. Otherwise the program draws inline below the cursor.
+  bool altScreen = false;
+  MessageFilter filter;
+  // File descriptors to read keys from and to draw on. When the input is a
+  // terminal it is put in raw mode for the run. A negative input reads nothing.
+  int inputFd = 0;
+  int outputFd = 1;
+  // Replaces the terminal renderer (e.g. NullRenderer for headless runs).
+  std::unique_ptr<Renderer> renderer;
+  // Restores the terminal and ends the process on SIGINT, SIGTERM and SIGHUP,
+  // and watches SIGWINCH for size changes (only when the output is a terminal).
+  bool handleSignals = true;
+  // ctrl+z suspends the program instead of reaching the model as "ctrl+z".
+  bool suspendOnCtrlZ = true;
+  // Upper bound of frames per second.
+  int maxFps = 120;
+  // The size reported when the output is not a terminal (0 = unknown: no
+  // WindowSizeMsg is sent at start).
+  int fallbackWidth = 0;
+  int fallbackHeight = 0;
+};
+
+// A copyable way to reach a program from other threads. Messages sent after
+// the program ended are dropped.
+class ProgramHandle {
+ public:
+  ProgramHandle() = default;
+  void send(Msg msg) const;
+  void quit() const;
+  // True while the program runs (between run() starting and ending).
+  bool running() const;
+
+ private:
+  friend class Program;
+  struct Shared;
+  explicit ProgramHandle(std::shared_ptr<Shared> s) : shared_(std::move(s)) {}
+  std::shared_ptr<Shared> shared_;
+};
+
+class Program {
+ public:
+  explicit Program(Model model, ProgramOptions options = {});
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Runs until a quit command, quit() or a fatal fault (a model or command that
+  // throws). The terminal is restored on every way out. Returns the final model.
+  // Commands still blocked at the end are abandoned on their worker threads
+  // (detached; they never keep the process alive), and their messages dropped.
+  Result<Model> run();
+
+  // Thread-safe; may be called before run() (delivered once it starts).
+  void send(Msg msg);
+  void quit();
+  ProgramHandle handle() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Restores every terminal a running program changed (raw mode off, main
+// screen, cursor shown, bracketed paste off). Safe to call from any thread and
+// more than once; meant for fatal-error paths that end the process.
+void restoreTerminals();
+
+}  // namespace otx::tea

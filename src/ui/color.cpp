@@ -1,0 +1,165 @@
+#include "ui/color.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <mutex>
+
+#include "ui/color_detect.h"
+
+namespace otx::ui {
+
+namespace {
+
+struct EnvHolder {
+  std::once_flag once;
+  ColorEnv env;
+};
+
+EnvHolder& holder() {
+  static EnvHolder h;
+  return h;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void appendNumber(std::string& out, int v) {
+  char buf[8];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  (void)ec;
+  out.append(buf, end);
+}
+
+// The palette's RGB value of a 6x6x6 cube level.
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+int cubeIndex(int v) {
+  if (v < 48) return 0;
+  if (v < 115) return 1;
+  return (v - 35) / 40;
+}
+
+int distance(int r1, int g1, int b1, int r2, int g2, int b2) {
+  return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
+}
+
+}  // namespace
+
+const ColorEnv& colorEnv() {
+  auto& h = holder();
+  std::call_once(h.once, [&h] { h.env = detectColorEnv(); });
+  return h.env;
+}
+
+void setColorEnv(ColorEnv env) {
+  auto& h = holder();
+  std::call_once(h.once, [] {});  // an explicit setting wins over detection
+  h.env = env;
+}
+
+Color Color::hex(std::string_view text) {
+  Color c;
+  if (text.empty() || text[0] != '#') return c;
+  text.remove_prefix(1);
+  int v[6];
+  if (text.size() == 3) {
+    for (int k = 0; k < 3; ++k) {
+      const int d = hexDigit(text[static_cast<std::size_t>(k)]);
+      if (d < 0) return c;
+      v[2 * k] = d;
+      v[2 * k + 1] = d;
+    }
+  } else if (text.size() == 6) {
+    for (int k = 0; k < 6; ++k) {
+      v[k] = hexDigit(text[static_cast<std::size_t>(k)]);
+      if (v[k] < 0) return c;
+    }
+  } else {
+    return c;
+  }
+  Plain p{Kind::Rgb, static_cast<std::uint8_t>(v[0] * 16 + v[1]),
+          static_cast<std::uint8_t>(v[2] * 16 + v[3]), static_cast<std::uint8_t>(v[4] * 16 + v[5])};
+  c.light_ = p;
+  c.dark_ = p;
+  return c;
+}
+
+Color Color::ansi256(int index) {
+  Color c;
+  if (index < 0 || index > 255) return c;
+  Plain p{Kind::Palette, static_cast<std::uint8_t>(index), 0, 0};
+  c.light_ = p;
+  c.dark_ = p;
+  return c;
+}
+
+Color Color::adaptive(const Color& light, const Color& dark) {
+  Color c;
+  c.light_ = light.light_;
+  c.dark_ = dark.dark_;
+  return c;
+}
+
+Color Color::parse(std::string_view text) {
+  if (!text.empty() && text[0] == '#') return hex(text);
+  int v = -1;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return Color();
+  return ansi256(v);
+}
+
+Color Color::on(bool darkBackground) const {
+  Color c;
+  c.light_ = darkBackground ? dark_ : light_;
+  c.dark_ = c.light_;
+  return c;
+}
+
+bool Color::appendSgr(std::string& out, bool background, const ColorEnv& env) const {
+  if (env.profile == ColorProfile::NoColor) return false;
+  const Plain& p = env.darkBackground ? dark_ : light_;
+  switch (p.kind) {
+    case Kind::None:
+      return false;
+    case Kind::Palette:
+      out.append(background ? "48;5;" : "38;5;");
+      appendNumber(out, p.r);
+      return true;
+    case Kind::Rgb:
+      if (env.profile == ColorProfile::Ansi256) {
+        out.append(background ? "48;5;" : "38;5;");
+        appendNumber(out, nearestPaletteIndex(p.r, p.g, p.b));
+        return true;
+      }
+      out.append(background ? "48;2;" : "38;2;");
+      appendNumber(out, p.r);
+      out.push_back(';');
+      appendNumber(out, p.g);
+      out.push_back(';');
+      appendNumber(out, p.b);
+      return true;
+  }
+  return false;
+}
+
+int nearestPaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  const int ri = cubeIndex(r), gi = cubeIndex(g), bi = cubeIndex(b);
+  const int cr = kCubeLevels[static_cast<std::size_t>(ri)];
+  const int cg = kCubeLevels[static_cast<std::size_t>(gi)];
+  const int cb = kCubeLevels[static_cast<std::size_t>(bi)];
+  const int cube = 16 + 36 * ri + 6 * gi + bi;
+  // Grey ramp 232..255 covers 8..238 in steps of 10.
+  const int avg = (r + g + b) / 3;
+  const int greyStep = avg > 238 ? 23 : (avg < 8 ? 0 : (avg - 3) / 10);
+  const int grey = 8 + 10 * greyStep;
+  if (distance(r, g, b, grey, grey, grey) < distance(r, g, b, cr, cg, cb)) return 232 + greyStep;
+  return cube;
+}
+
+}  // namespace otx::ui

@@ -1,0 +1,72 @@
+#pragma once
+// Terminal colours: none, an entry of the 256-colour palette, a 24-bit colour
+// given as hex, or an adaptive pair that picks one colour for light and one
+// for dark terminal backgrounds.
+//
+// How colours reach the terminal depends on the process-wide ColorEnv: the
+// colour profile (NO_COLOR turns colours off, 256-colour terminals get 24-bit
+// colours mapped onto the palette) and whether the background is dark.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace otx::ui {
+
+enum class ColorProfile { NoColor, Ansi256, TrueColor };
+
+struct ColorEnv {
+  ColorProfile profile = ColorProfile::TrueColor;
+  bool darkBackground = true;
+};
+
+// The environment styles render for. Detected once from the terminal on first
+// use unless set before (programs set it at start, tests set it explicitly).
+const ColorEnv& colorEnv();
+void setColorEnv(ColorEnv env);
+
+class Color {
+ public:
+  // No colour: the terminal's default.
+  constexpr Color() = default;
+
+  // "#RRGGBB" or "#RGB" (case-insensitive). Anything else gives no colour.
+  static Color hex(std::string_view text);
+  // Palette entry 0..255; out of range gives no colour.
+  static Color ansi256(int index);
+  // `light` on light backgrounds, `dark` on dark ones. Adaptive parts are
+  // flattened: an adaptive colour inside another uses its own matching side.
+  static Color adaptive(const Color& light, const Color& dark);
+  // "#RRGGBB"/"#RGB" as hex(), a decimal "0".."255" as ansi256().
+  static Color parse(std::string_view text);
+
+  bool isSet() const { return light_.kind != Kind::None || dark_.kind != Kind::None; }
+  bool isAdaptive() const { return !(light_ == dark_); }
+
+  // The colour used on the given background (never adaptive).
+  Color on(bool darkBackground) const;
+
+  // Appends the SGR parameters for this colour ("38;2;R;G;B", "48;5;N"), with
+  // no separator, for the given environment. Appends nothing when the colour
+  // is unset or colours are off. Returns whether anything was appended.
+  bool appendSgr(std::string& out, bool background, const ColorEnv& env) const;
+
+  friend bool operator==(const Color& a, const Color& b) {
+    return a.light_ == b.light_ && a.dark_ == b.dark_;
+  }
+
+ private:
+  enum class Kind : std::uint8_t { None, Palette, Rgb };
+  struct Plain {
+    Kind kind = Kind::None;
+    std::uint8_t r = 0, g = 0, b = 0;  // Palette keeps its index in r
+    friend bool operator==(const Plain&, const Plain&) = default;
+  };
+  Plain light_;
+  Plain dark_;
+};
+
+// Nearest entry of the 256-colour palette (cube or grey ramp) to an RGB colour.
+int nearestPaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+}  // namespace otx::ui

@@ -1,0 +1,22 @@
+#include "ui/color_detect.h"
+
+#include "platform/env.h"
+#include "tea/terminal_colors.h"
+
+namespace otx::ui {
+
+ColorEnv detectColorEnv() {
+  ColorEnv env;
+  if (!tea::colorEnabled()) {
+    env.profile = ColorProfile::NoColor;
+    return env;  // no colour query on a terminal that wants no colour
+  }
+  const auto colorTerm = platform::getEnv("COLORTERM");
+  env.profile = colorTerm && (*colorTerm == "truecolor" || *colorTerm == "24bit")
+                    ? ColorProfile::TrueColor
+                    : ColorProfile::Ansi256;
+  env.darkBackground = tea::hasDarkBackground();
+  return env;
+}
+
+}  // namespace otx::ui

@@ -1,0 +1,138 @@
+// The widget gallery in a pseudo-terminal, read as a person would read it.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "support/pty_driver.h"
+
+namespace {
+
+using otx::testing::PtyDriver;
+using otx::testing::VtScreen;
+
+std::string galleryPath() {
+  const char* dir = std::getenv("OTX_BINARY_DIR");
+  return std::string(dir ? dir : ".") + "/tools/ui-gallery/ui-gallery";
+}
+
+struct Size {
+  int cols, rows;
+};
+
+class GalleryTest : public ::testing::TestWithParam<Size> {
+ protected:
+  PtyDriver::Options options() const {
+    return {.argv = {galleryPath()}, .cols = GetParam().cols, .rows = GetParam().rows};
+  }
+};
+
+// The footer is the key help drawn from the gallery's bindings, on the last row.
+bool footerReads(const VtScreen& s, const std::string& text) {
+  return s.row(s.rows() - 1).find(text) != std::string::npos;
+}
+
+TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
+  PtyDriver d(options());
+  ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
+  const auto& s = d.screen();
+  EXPECT_TRUE(s.altScreen());
+  EXPECT_EQ(s.row(0), "Keys  Input  Area  Spinner  Progress");
+  EXPECT_TRUE(s.cell(0, 0).reverse);   // the current section
+  EXPECT_FALSE(s.cell(0, 6).reverse);  // "Input"
+  EXPECT_TRUE(footerReads(s, "q quit"));
+  EXPECT_NE(d.screenText().find("CTRL+K: show keyboard shortcuts"), std::string::npos);
+
+  // Text fields: typing, a refused keystroke, password echo.
+  d.press("tab");
+  ASSERT_TRUE(d.waitFor("Host     > primary.example.com"));
+  EXPECT_TRUE(s.cell(0, 6).reverse);
+  EXPECT_TRUE(footerReads(s, "ctrl+c quit"));
+  d.type("db01.example.com");
+  ASSERT_TRUE(d.waitFor("host = db01.example.com"));
+  d.press("down");
+  d.type("12a3");
+  ASSERT_TRUE(d.waitFor("Count    > 123"));
+  EXPECT_NE(d.screenText().find("count: ok"), std::string::npos);
+  d.press("down");
+  d.type("s3cr3t");
+  ASSERT_TRUE(d.waitFor("password: 6 characters"));
+  EXPECT_NE(d.screenText().find("Password > ******"), std::string::npos);
+  EXPECT_EQ(d.output().find("s3cr3t"), std::string::npos);
+
+  // Text area: lines and the cursor position.
+  d.press("tab");
+  ASSERT_TRUE(d.waitFor("Hosts, one per line:"));
+  d.type("a.example.com");
+  d.press("enter");
+  d.type("b.example.com");
+  ASSERT_TRUE(d.waitFor("line 2, column 14"));
+  EXPECT_NE(d.screenText().find("> a.example.com\n> b.example.com"), std::string::npos);
+
+  // Spinners turn by themselves.
+  d.press("tab");
+  ASSERT_TRUE(d.waitFor("points"));
+  const std::string first = s.row(2);
+  EXPECT_TRUE(d.waitUntil([&](const VtScreen& v) { return v.row(2) != first; }));
+
+  // Progress bars glide to the target.
+  d.press("tab");
+  ASSERT_TRUE(d.waitFor("target 0%"));
+  for (int i = 0; i < 5; ++i) d.press("right");
+  ASSERT_TRUE(d.waitFor("target 50%"));
+  EXPECT_TRUE(d.waitUntil([](const VtScreen& v) {
+    return v.row(2).ends_with(" 50%") && v.row(3).ends_with(" 50%");
+  }));
+  EXPECT_TRUE(s.row(4).ends_with(" 25%"));
+
+  d.press("q");
+  EXPECT_EQ(d.waitExit(), 0);
+  EXPECT_FALSE(d.screen().altScreen());
+  EXPECT_TRUE(d.screen().cursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GalleryTest, ::testing::Values(Size{100, 30}, Size{40, 10}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
+                         });
+
+TEST(Gallery, FollowsAResizeAndKeepsTheFooterOnTheLastRow) {
+  PtyDriver d({.argv = {galleryPath()}, .cols = 100, .rows = 30});
+  ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
+  EXPECT_TRUE(footerReads(d.screen(), "q quit"));
+  d.resize(40, 10);
+  EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "q quit"); }));
+  // The full form of the sample is cut at the narrower width.
+  EXPECT_TRUE(d.waitFor(" ENTER: continue                …"));
+  d.press("ctrl+c");
+  EXPECT_EQ(d.waitExit(), 0);
+}
+
+TEST(Gallery, CtrlCQuitsWhileAFieldHasTheFocusAndQIsText) {
+  PtyDriver d({.argv = {galleryPath()}, .cols = 100, .rows = 30});
+  ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
+  d.press("tab");
+  ASSERT_TRUE(d.waitFor("Host     >"));
+  d.type("q");
+  ASSERT_TRUE(d.waitFor("host = q"));
+  d.press("ctrl+c");
+  EXPECT_EQ(d.waitExit(), 0);
+}
+
+TEST(Gallery, TerminationSignalRestoresTheScreen) {
+  PtyDriver d({.argv = {galleryPath()}, .cols = 100, .rows = 30});
+  ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
+  d.press("tab");
+  d.press("tab");
+  d.press("tab");  // spinners running
+  ASSERT_TRUE(d.waitFor("points"));
+  d.signal(SIGTERM);
+  const auto status = d.waitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_FALSE(d.screen().altScreen());
+  EXPECT_TRUE(d.screen().cursorVisible());
+}
+
+}  // namespace
