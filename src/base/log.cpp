@@ -27,6 +27,8 @@ struct State {
   std::shared_ptr<spdlog::sinks::dist_sink_mt> dist;
   std::shared_ptr<spdlog::logger> logger;
   std::shared_ptr<spdlog::sinks::sink> testOutput;
+  const char* consolePattern = kStandardPattern;  // layout of the console output in use
+  bool toConsole = true;                          // false while logging to a file
   std::vector<std::function<void()>> fatalHooks;
 };
 
@@ -64,6 +66,8 @@ void useConsole(const char* pattern, spdlog::level::level_enum threshold) {
   std::lock_guard lock(s.mutex);
   ensureLogger(s);
   route(s, consoleSink(s), pattern);
+  s.consolePattern = pattern;
+  s.toConsole = true;
   s.logger->set_level(threshold);
 }
 
@@ -102,6 +106,7 @@ bool useFile(const std::string& path) {
     return false;
   }
   route(s, std::move(sink), kFilePattern);
+  s.toConsole = false;
   return true;
 }
 
@@ -150,6 +155,8 @@ void setOutputForTests(std::shared_ptr<spdlog::sinks::sink> sink) {
   std::lock_guard lock(s.mutex);
   ensureLogger(s);
   s.testOutput = std::move(sink);
+  // Take effect at once, so a test's sink is never used after it is gone.
+  if (s.toConsole) route(s, consoleSink(s), s.consolePattern);
 }
 
 }  // namespace otx::log

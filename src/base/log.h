@@ -39,9 +39,9 @@ void addFatalHook(std::function<void()> hook);
 // Logs at critical, runs the hooks, flushes and exits with status 1.
 [[noreturn]] void fatal(std::string_view message);
 
-// Replaces the output target while keeping whichever layout is chosen later
-// (usePlain/useStandard/useFile then format into this sink). Pass nullptr to
-// return to the real outputs.
+// Replaces the console output target, at once and for the layouts chosen later
+// (usePlain/useStandard format into this sink; useFile still writes its file).
+// Pass nullptr to return to standard output.
 void setOutputForTests(std::shared_ptr<spdlog::sinks::sink> sink);
 
 }  // namespace otx::log

@@ -150,11 +150,17 @@ Status Execute(const std::string& version, const std::vector<std::string>& args)
       {"backup", Backup}, {"convert", Convert}, {"install", Install},
       {"restore", Restore}, {"upgrade", Upgrade}};
   std::map<std::string, std::vector<std::string>> positionals;
+  const std::string globalFlags =
+      "Global flags:\n"
+      "  -b,--sarvik-arg strings     Arguments to pass to Sarvik\n"
+      "  --force-sarvik              Force Sarvik install with no prompts\n"
+      "  -d,--debug                  Verbose logging";
   for (const auto& [name, action] : planCommands) {
     auto* sub = root.add_subcommand(name, texts.at(name).brief);
     sub->add_option("parameters.json", positionals[name], "The parameters file");
+    sub->footer(globalFlags);
   }
-  root.add_subcommand("wizard", texts.at("wizard").brief);
+  root.add_subcommand("wizard", texts.at("wizard").brief)->footer(globalFlags);
 
   Status outcome;
   if (!parse(root, args, outcome)) return outcome;
