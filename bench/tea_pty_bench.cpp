@@ -55,14 +55,24 @@ ProcStats stats(int pid) {
   std::istringstream fields(all.substr(all.rfind(')') + 2));
   std::vector<std::string> f((std::istream_iterator<std::string>(fields)), {});
   if (f.size() > 12) s.cpuSeconds = (std::stod(f[11]) + std::stod(f[12])) / sysconf(_SC_CLK_TCK);
-  // Wakes of every thread of the process.
+  // Wakes of every thread of the process, and its CPU time to the nanosecond
+  // (schedstat; the clock ticks above count in 10 ms steps).
   std::error_code ec;
+  double cpuNs = 0;
+  bool haveSchedstat = false;
   for (auto& t : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream sched(t.path() / "schedstat");
+    double ns = 0;
+    if (sched >> ns) {
+      cpuNs += ns;
+      haveSchedstat = true;
+    }
     std::ifstream st(t.path() / "status");
     for (std::string line; std::getline(st, line);) {
       if (line.starts_with("voluntary_ctxt_switches:")) s.wakes += std::stol(line.substr(24));
     }
   }
+  if (haveSchedstat) s.cpuSeconds = cpuNs / 1e9;
   std::ifstream st("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(st, line);) {
     if (line.starts_with("VmHWM:")) s.peakKiB = std::stol(line.substr(6));
@@ -100,12 +110,17 @@ void BM_KeyToScreenLatency(benchmark::State& state) {
 BENCHMARK(BM_KeyToScreenLatency)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // CPU share and wakes over `seconds` of a program left alone.
-void measureIdle(benchmark::State& state, std::vector<std::string> argv, std::string ready) {
+void measureIdle(benchmark::State& state, std::vector<std::string> argv, std::string ready,
+                 std::vector<std::string> keys = {}) {
   for (auto _ : state) {
     PtyDriver d(run(argv));
     if (!d.waitFor(ready, 10s)) {
       state.SkipWithError("program did not start");
       return;
+    }
+    for (const auto& k : keys) {
+      d.press(k);
+      d.pump(100ms);
     }
     d.pump(500ms);
     const auto before = stats(d.pid());
@@ -131,17 +146,28 @@ void BM_StillScreenCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_StillScreenCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The gallery, when h-widgets' tool is built: its spinner page and memory.
-void BM_GalleryIdle(benchmark::State& state) {
-  const std::string gallery = buildDir() + "/tools/ui-gallery/ui-gallery";
-  if (!std::filesystem::exists(gallery)) {
+// The widget gallery, when it is built: its first section (still), and its
+// spinner section (OTX_GALLERY_SPINNER_TABS presses of tab away, default 3).
+std::string galleryPath() { return buildDir() + "/tools/ui-gallery/ui-gallery"; }
+
+void BM_GalleryStill(benchmark::State& state) {
+  if (!std::filesystem::exists(galleryPath())) {
     state.SkipWithError("ui-gallery not built");
     return;
   }
-  std::vector<std::string> argv = {gallery};
-  if (const char* a = std::getenv("OTX_GALLERY_ARGS")) argv.push_back(a);
-  measureIdle(state, argv, std::getenv("OTX_GALLERY_READY") ? std::getenv("OTX_GALLERY_READY") : "");
+  measureIdle(state, {galleryPath()}, "Spinner");
 }
-BENCHMARK(BM_GalleryIdle)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GalleryStill)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_GallerySpinner(benchmark::State& state) {
+  if (!std::filesystem::exists(galleryPath())) {
+    state.SkipWithError("ui-gallery not built");
+    return;
+  }
+  const char* env = std::getenv("OTX_GALLERY_SPINNER_TABS");
+  const std::vector<std::string> tabs(static_cast<std::size_t>(env ? std::atoi(env) : 3), "tab");
+  measureIdle(state, {galleryPath()}, "Spinner", tabs);
+}
+BENCHMARK(BM_GallerySpinner)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

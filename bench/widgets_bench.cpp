@@ -62,6 +62,21 @@ void BM_TextInputPaste1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_TextInputPaste1MB)->Unit(benchmark::kMillisecond);
 
+// The same paste into a host-name field limited to 253 characters: only what
+// fits is split and kept.
+void BM_TextInputPaste1MBLimited(benchmark::State& state) {
+  const std::string blob(1 << 20, 'p');
+  for (auto _ : state) {
+    ui::TextInput in;
+    in.setWidth(80);
+    in.setCharLimit(253);
+    (void)in.focus();
+    (void)in.update(KeyMsg{blob, true});
+    benchmark::DoNotOptimize(in.view());
+  }
+}
+BENCHMARK(BM_TextInputPaste1MBLimited)->Unit(benchmark::kMicrosecond);
+
 struct Keys {
   std::vector<ui::Binding> shortHelp() const { return {}; }
   std::vector<std::vector<ui::Binding>> fullHelp() const {

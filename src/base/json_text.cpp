@@ -45,25 +45,24 @@ std::size_t scalarEnd(std::string_view text, std::size_t i) {
   return i;
 }
 
-std::string parserReason(const nlohmann::json::exception& e) {
-  // Drop the library's "[json.exception.parse_error.101] " tag.
+}  // namespace
+
+std::string jsonErrorReason(const std::exception& e) {
   std::string_view what = e.what();
   if (what.starts_with('[')) {
     if (const std::size_t close = what.find("] "); close != std::string_view::npos) {
       what.remove_prefix(close + 2);
     }
   }
-  return std::string(what);
+  return std::string(what.substr(0, what.find("; last read")));
 }
-
-}  // namespace
 
 Result<std::string> compactJsonObject(std::string_view text) {
   try {
     const auto parsed = nlohmann::json::parse(text);
     if (!parsed.is_object()) return fail("not a JSON object");
   } catch (const nlohmann::json::exception& e) {
-    return fail(parserReason(e));
+    return fail(jsonErrorReason(e));
   }
   // The text is valid JSON, so every '"' outside a string opens one.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

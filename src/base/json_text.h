@@ -1,6 +1,7 @@
 #pragma once
 // Helpers that work on JSON as text, keeping every byte they do not change.
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ namespace otx {
 // Key order and string bytes (escapes, non-ASCII) stay exactly as written.
 // Error: the parser's reason, or "not a JSON object".
 Result<std::string> compactJsonObject(std::string_view text);
+
+// The JSON library's error text without its "[json.exception...]" tag and
+// without the excerpt of the input it last read: that excerpt may be part of a
+// password, and error texts reach the log.
+std::string jsonErrorReason(const std::exception& e);
 
 // Replaces the string value of every member named `key` (at any depth) with
 // `mask` (written as a JSON string), leaving every other byte as written.

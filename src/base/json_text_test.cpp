@@ -40,6 +40,18 @@ TEST(CompactJsonObject, RefusesWhatIsNotAnObject) {
   }
 }
 
+TEST(CompactJsonObject, ParseErrorsNeverQuoteTheDocument) {
+  // A broken document around a password: the reason gives the position only.
+  for (const char* text : {"{\"console_password\": \"hunter2", "{\"console_password\": hunter2}",
+                           "{\"a\": 1, \"console_password\": \"hunter2\" x}"}) {
+    auto got = compactJsonObject(text);
+    ASSERT_FALSE(got.has_value()) << text;
+    EXPECT_EQ(got.error().message().find("hunter"), std::string::npos) << got.error().message();
+    EXPECT_EQ(got.error().message().find("[json.exception"), std::string::npos);
+    EXPECT_NE(got.error().message().find("line 1, column"), std::string::npos);
+  }
+}
+
 TEST(MaskJsonField, ReplacesTheValueAndKeepsEveryOtherByte) {
   const std::string k = "console_password";
   const std::pair<std::string, std::string> cases[] = {

@@ -22,9 +22,11 @@ std::string fileStamp(std::chrono::system_clock::time_point t) {
 std::string rfc3339(std::chrono::system_clock::time_point t) {
   const std::tm tm = localTm(t);
   // %z gives "+0100"; the colon goes between hours and minutes.
-  std::string offset = fmt::format("{:%z}", tm);
-  if (offset.size() == 5) offset.insert(3, ":");
-  return fmt::format("{:%Y-%m-%dT%H:%M:%S}", tm) + offset;
+  // (Built with fmt rather than std::string::insert, which g++ 12 warns about
+  // at -O3 with a false -Wrestrict.)
+  const std::string zone = fmt::format("{:%z}", tm);
+  if (zone.size() != 5) return fmt::format("{:%Y-%m-%dT%H:%M:%S}{}", tm, zone);
+  return fmt::format("{:%Y-%m-%dT%H:%M:%S}{}:{}", tm, zone.substr(0, 3), zone.substr(3));
 }
 
 }  // namespace otx

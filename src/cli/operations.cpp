@@ -8,6 +8,7 @@
 #include "cli/upgrade_check.h"
 #include "platform/tty.h"
 #include "runner/plan_action.h"
+#include "runner/sarvik_check.h"
 
 namespace otx::cli {
 
@@ -37,7 +38,7 @@ Operations defaults() {
   ops.wizard = [](const std::string&, const std::string&) -> Status {
     return failWrap("the interactive wizard is not part of this build", kWizardFailedToStartUp);
   };
-  ops.checkDependencies = [](bool) { return true; };
+  ops.checkDependencies = [](bool force) { return runner::CheckDependencies(force); };
   ops.initialiseProject = InitialiseProject;
   ops.terminalSize = [] {
     const auto size = platform::stdoutTerminalSize();

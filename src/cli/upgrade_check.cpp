@@ -4,11 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
-#include <chrono>
-
 #include "base/log.h"
 #include "base/semver.h"
-#include "base/time_stamp.h"
 #include "cli/program_info.h"
 #include "runner/exec_sarvik.h"
 #include "runner/infra_summary.h"
@@ -90,12 +87,7 @@ Status UpgradePreCheck(const std::string& params, const std::vector<std::string>
     return fail(runner::kQxadmUpgradeFailed);
   }
   std::vector<std::string> lines;
-  while (auto line = run->output->receive()) {
-    spdlog::info("{} {}", rfc3339(std::chrono::system_clock::now()), *line);
-    lines.push_back(std::move(*line));
-  }
-  const int exitCode = run->status->receive().value_or(-1);
-  if (exitCode != 0) return fail(runner::kQxadmUpgradeFailed);
+  if (runner::logRunnerOutput(*run, &lines) != 0) return fail(runner::kQxadmUpgradeFailed);
 
   auto record = runner::FromPlanOutput(runner::selectResultLine(lines));
   if (!record) log::fatal(record.error().message());

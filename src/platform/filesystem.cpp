@@ -57,6 +57,7 @@ std::string cleanPath(std::string_view path) {
     parts.push_back(part);
   }
 
+  if (!rooted && parts.empty()) return std::string(1, '.');
   std::string out;
   out.reserve(path.size());
   if (rooted) out += sep;
@@ -64,7 +65,6 @@ std::string cleanPath(std::string_view path) {
     if (k > 0) out += sep;
     out += parts[k];
   }
-  if (out.empty()) out = ".";
   return out;
 }
 

@@ -113,6 +113,11 @@ struct RunOutput {
   std::string output;
 };
 
+// The largest single argument, in bytes, that a started program can receive on
+// this system (Linux: one page short of MAX_ARG_STRLEN; Windows: what the
+// 32,767-character command line leaves).
+std::size_t maxArgumentBytes();
+
 // Runs a program to its end and collects its combined output. A start failure
 // is an error; a non-zero exit is not (it is in exitCode).
 Result<RunOutput> runCollect(const std::string& program, const std::vector<std::string>& args,

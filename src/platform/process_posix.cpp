@@ -261,4 +261,9 @@ Status Process::kill() {
   return {};
 }
 
+std::size_t maxArgumentBytes() {
+  // MAX_ARG_STRLEN is 32 pages including the terminating NUL.
+  return 32 * 4096 - 1;
+}
+
 }  // namespace otx::platform

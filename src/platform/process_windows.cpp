@@ -294,4 +294,10 @@ Status Process::kill() {
   return {};
 }
 
+std::size_t maxArgumentBytes() {
+  // The whole command line holds at most 32,767 characters; leave room for the
+  // program and the other arguments.
+  return 30000;
+}
+
 }  // namespace otx::platform

@@ -1,6 +1,6 @@
 // Publisher check on Windows: WinVerifyTrust validates the package's embedded
 // Authenticode signature and its chain; the signer certificate's name must
-// then equal the expected signer.
+// then equal the expected signer. Links with wintrust and crypt32.
 
 #include <windows.h>
 #include <softpub.h>
@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "platform/signature.h"
-
-#pragma comment(lib, "wintrust")
-#pragma comment(lib, "crypt32")
 
 namespace otx::platform {
 namespace {

@@ -1,9 +1,12 @@
 #pragma once
 // Asking the controlling terminal something (its colours, for instance).
+// Sizes, raw mode and terminal input are in tty.h (included here).
 
 #include <chrono>
 #include <string>
 #include <string_view>
+
+#include "platform/tty.h"
 
 namespace otx::platform {
 

@@ -63,13 +63,16 @@ Status RawMode::reenter() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(saved_->fd, TCSAFLUSH, &raw) != 0) return fail(errnoError("entering raw mode"));
+  // TCSANOW: keys typed before the program started are kept and read.
+  if (::tcsetattr(saved_->fd, TCSANOW, &raw) != 0) return fail(errnoError("entering raw mode"));
   saved_->active = true;
   return {};
 }
 
 void RawMode::restore() {
   if (!saved_ || !saved_->active) return;
+  // TCSAFLUSH: input nobody read (late terminal answers, keys typed while
+  // the program ended) does not spill into the shell.
   ::tcsetattr(saved_->fd, TCSAFLUSH, &saved_->original);
   saved_->active = false;
 }

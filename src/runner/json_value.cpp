@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_text.h"
+
 namespace otx::runner {
 
 const Error kJSONValueNotFound("JSON value not found");
@@ -14,7 +16,7 @@ Result<std::string> getJSONValue(std::string_view document, std::string_view key
   try {
     doc = nlohmann::json::parse(document);
   } catch (const nlohmann::json::exception& e) {
-    spdlog::error("{}", e.what());
+    spdlog::error("{}", jsonErrorReason(e));
     return fail(kInvalidJSON);
   }
   if (!doc.is_object()) {

@@ -1,8 +1,13 @@
 #include "runner/json_value.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include <optional>
+#include <sstream>
+
+#include "base/log.h"
 
 namespace otx::runner {
 namespace {
@@ -11,6 +16,9 @@ struct JsonCase {
   const char* document;
   std::optional<std::string> value;  // nullopt: an error is expected
   const Error* error;
+  friend void PrintTo(const JsonCase& c, std::ostream* os) {
+    for (const char* p = c.document; *p != '\0'; ++p) *os << (*p == '\n' ? ' ' : *p);
+  }
 };
 
 class GetJSONValueTest : public ::testing::TestWithParam<JsonCase> {};
@@ -44,6 +52,20 @@ INSTANTIATE_TEST_SUITE_P(
                       JsonCase{"not json", std::nullopt, &kInvalidJSON},
                       JsonCase{R"(["primary_host"])", std::nullopt, &kInvalidJSON},
                       JsonCase{"", std::nullopt, &kInvalidJSON}));
+
+TEST(GetJSONValue, DecoderErrorIsLoggedWithoutTheDocumentsText) {
+  // Static: the process-wide logger may hold the sink a little longer than the test.
+  static std::ostringstream out;
+  out.str("");
+  log::setOutputForTests(std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
+  auto got = getJSONValue(R"({"primary_host": "p", "console_password": "s3cret)", "primary_host");
+  log::setOutputForTests(nullptr);
+
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(isError(got.error(), kInvalidJSON));
+  EXPECT_THAT(out.str(), ::testing::HasSubstr("parse error"));
+  EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("s3cret")));
+}
 
 }  // namespace
 }  // namespace otx::runner

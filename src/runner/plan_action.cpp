@@ -6,11 +6,13 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 
 #include "base/json_text.h"
 #include "base/log.h"
 #include "base/time_stamp.h"
 #include "platform/env.h"
+#include "platform/process.h"
 #include "runner/exec_sarvik.h"
 #include "runner/inventory.h"
 
@@ -68,6 +70,22 @@ std::string closingMessage() {
       page);
 }
 
+int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
+  // The stamp has whole seconds, so it is formatted once per second of output.
+  std::time_t stampSecond = -1;
+  std::string stamp;
+  while (auto line = run.output->receive()) {
+    const auto now = std::chrono::system_clock::now();
+    if (const std::time_t second = std::chrono::system_clock::to_time_t(now); second != stampSecond) {
+      stampSecond = second;
+      stamp = rfc3339(now);
+    }
+    spdlog::info("{} {}", stamp, *line);
+    if (keep) keep->push_back(std::move(*line));
+  }
+  return run.status->receive().value_or(kRunnerNotStarted);
+}
+
 Status RunQXADMAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags) {
   const PlanAction* action = findPlanAction(actionName);
   if (!action) return fail(kUnknownAction);
@@ -77,7 +95,15 @@ Status RunQXADMAction(std::string_view actionName, std::string_view params, cons
   prepareInventory()(params);
   if (!flags.empty()) spdlog::info("Sarvik flags: {}", bracketList(flags));
 
-  std::vector<std::string> args{"plan", "run", std::string(action->plan), "--params", CompactJSON(params)};
+  std::string compact = CompactJSON(params);
+  if (compact.size() > platform::maxArgumentBytes()) {
+    spdlog::error(
+        "The parameters document is too large to hand to Sarvik: {} bytes after compaction, where "
+        "this system passes at most {} bytes in one argument.",
+        compact.size(), platform::maxArgumentBytes());
+    return fail(failure);
+  }
+  std::vector<std::string> args{"plan", "run", std::string(action->plan), "--params", std::move(compact)};
   args.insert(args.end(), flags.begin(), flags.end());
 
   auto run = execSarvik()(args);
@@ -85,10 +111,11 @@ Status RunQXADMAction(std::string_view actionName, std::string_view params, cons
     spdlog::debug("{}: {}", failure.message(), run.error().message());
     return fail(failure);
   }
-  while (auto line = run->output->receive()) {
-    spdlog::info("{} {}", rfc3339(std::chrono::system_clock::now()), *line);
+  const int status = logRunnerOutput(*run);
+  if (status == kRunnerNotStarted) {
+    spdlog::error("Sarvik could not be started. Check that it is installed and on PATH; run the "
+                  "command again with --debug to see the reason.");
   }
-  const int status = run->status->receive().value_or(-1);
   if (status != 0) return fail(failure);
 
   spdlog::info("{}", closingMessage());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "runner/exec_sarvik.h"
 
 namespace otx::runner {
 
@@ -40,6 +41,14 @@ Status RunQXADMAction(std::string_view action, std::string_view params, const st
 // The document with white space outside strings removed, key order and string
 // bytes kept. Not a JSON object: fatal "Error params isnt a JSON: <reason>".
 std::string CompactJSON(std::string_view text);
+
+// The exit status of a run whose runner never started.
+inline constexpr int kRunnerNotStarted = -1;
+
+// Takes every output line of `run` until its queue closes, logging each at info
+// level as "<RFC 3339 time> <line>" (and keeping it in `keep` when given), then
+// returns the run's exit status.
+int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep = nullptr);
 
 // "[--user admin]": the flags separated by blanks inside brackets, with the
 // value of a password flag masked.

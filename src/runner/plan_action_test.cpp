@@ -114,6 +114,7 @@ TEST_F(PlanActionTest, EachActionRunsItsPlanAndFailsWithItsOwnError) {
     EXPECT_EQ(info[0], std::string("\n") + c.verb + " Quarion with " + kDocument + "...");
   }
   // The runner never started (-1) is a failure too.
+  LogCapture after;
   fakeRunner({}, -1);
   auto result = RunQXADMAction("install", kDocument, {});
   ASSERT_FALSE(result);

@@ -62,6 +62,7 @@ struct IllegalCase {
   const char* label;
   TestEntry entry;
   const char* target;  // relative to the working directory
+  friend void PrintTo(const IllegalCase& c, std::ostream* os) { *os << c.entry.name; }
 };
 
 class ProjectArchiveIllegalTest : public ::testing::TestWithParam<IllegalCase> {};

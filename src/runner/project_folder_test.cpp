@@ -84,6 +84,7 @@ struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> damage;
   bool recreated;
+  friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProjectFolderRepairTest : public ProjectFolderTest, public ::testing::WithParamInterface<DamageCase> {};

@@ -58,6 +58,7 @@ struct ValidationCase {
   const char* name;
   std::function<void(platform::MemoryFileSystem&)> change;
   bool valid;
+  friend void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProjectManifestValidationTest : public ::testing::TestWithParam<ValidationCase> {};

@@ -1,5 +1,7 @@
 #include "runner/sarvik_check.h"
 
+#include "platform/tty.h"
+
 #include <spdlog/spdlog.h>
 
 #include "base/log.h"
@@ -28,6 +30,7 @@ SarvikCheckHooks SarvikCheckHooks::real() {
             tea::Program program(std::move(model), tea::ProgramOptions{});
             return program.run();
           },
+      .canPrompt = [] { return platform::isTerminal(0) && platform::isTerminal(1); },
   };
 }
 
@@ -44,6 +47,14 @@ bool CheckDependencies(bool force, const SarvikSettings& settings, const SarvikC
   if (hooks.commandExists(platform::runnerDetectionCommand())) return true;
   if (force) {
     StartSarvikDownload(settings, hooks);
+    return false;
+  }
+  if (hooks.canPrompt && !hooks.canPrompt()) {
+    // Nobody can answer the menu (a script, a pipe): say what to do instead of
+    // waiting for keys that never come.
+    spdlog::warn(
+        "Sarvik is not installed: it was not found on PATH. Install it, or run the command again "
+        "with --force-sarvik to download and install it.");
     return false;
   }
   auto final = hooks.runInline(tea::Model(menuModel{}));

@@ -20,6 +20,9 @@ struct SarvikCheckHooks {
   // Runs a model as an inline terminal program (no alternate screen) until it
   // quits and returns the final model.
   std::function<Result<tea::Model>(tea::Model)> runInline;
+  // True when someone can answer the menu: standard input and output are
+  // terminals.
+  std::function<bool()> canPrompt;
 
   static SarvikCheckHooks real();
 };

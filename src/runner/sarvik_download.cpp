@@ -15,11 +15,6 @@ constexpr long kLowSpeedLimit = 1;
 constexpr long kLowSpeedSeconds = 60;
 constexpr curl_off_t kMaxFileSize = curl_off_t{4} << 30;
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool startsWithHttps(const std::string& url) {
   if (url.size() < 8) return false;
   std::string scheme = url.substr(0, 8);
@@ -57,6 +52,11 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
 
 }  // namespace
 
+void initDownloads() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 double DownloadProgress::fraction() const {
   if (total <= 0) return 0.0;
   double f = static_cast<double>(transferred + resumed) / static_cast<double>(total);
@@ -66,7 +66,7 @@ double DownloadProgress::fraction() const {
 Result<std::shared_ptr<Download>> Download::prepare(DownloadRequest request) {
   if (!startsWithHttps(request.url)) return fail("download address must use https: " + request.url);
   if (request.destination.empty()) return fail("download has no destination file");
-  globalInit();
+  initDownloads();
   return std::shared_ptr<Download>(new Download(std::move(request)));
 }
 

@@ -26,6 +26,11 @@
 
 namespace otx::runner {
 
+// Sets up libcurl once per process. prepare() calls it too; call it early on
+// the main thread so that no short-lived worker thread owns the TLS library's
+// set-up state.
+void initDownloads();
+
 struct DownloadRequest {
   std::string url;
   std::string destination;

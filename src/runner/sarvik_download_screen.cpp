@@ -18,6 +18,7 @@ constexpr int kBarMaxWidth = 80;
 downloadModel::downloadModel(SarvikSettings settings, std::chrono::milliseconds pollInterval)
     : settings_(std::make_shared<const SarvikSettings>(std::move(settings))), pollInterval_(pollInterval) {
   progress.setGradient("#5A56E0", "#EE6FF8");
+  initDownloads();
 }
 
 tea::Cmd downloadModel::init() {

@@ -29,7 +29,10 @@ void StartSarvikDownload(ChannelPtr<double> progress, const SarvikSettings& sett
       while (!job->complete()) {
         std::this_thread::sleep_for(pollInterval);
         if (job->complete()) break;
-        if (!progress->send(job->progress().fraction())) break;  // the reader closed the queue
+        if (!progress->send(job->progress().fraction())) {
+          job->cancel();  // the reader closed the queue: nobody waits for this download
+          break;
+        }
       }
       auto result = job->wait();
       if (!result) spdlog::debug("Error downloading sarvik: {}", result.error().message());

@@ -60,6 +60,7 @@ TEST(SarvikMenuTest, EnterChoosesTheRowAndQuitKeysChooseNothing) {
 // `menuKeys`, the download screen is only recorded.
 struct FakeOutside {
   bool runnerPresent = false;
+  bool terminal = true;
   std::vector<std::string> menuKeys;
   std::vector<std::string> screens;
   std::vector<std::string> browsed;
@@ -81,6 +82,7 @@ struct FakeOutside {
           }
           return model;
         },
+        .canPrompt = [this] { return terminal; },
     };
   }
 };
@@ -89,6 +91,7 @@ TEST(CheckDependenciesTest, WhatEachSituationShows) {
   struct Case {
     const char* name;
     bool present;
+    bool terminal;
     bool force;
     std::vector<std::string> keys;
     bool usable;
@@ -96,19 +99,24 @@ TEST(CheckDependenciesTest, WhatEachSituationShows) {
     bool browsed;
   };
   const std::vector<Case> cases = {
-      {"runner present", true, false, {}, true, {}, false},
-      {"runner present, forced", true, true, {}, true, {}, false},
-      {"forced download", false, true, {}, false, {"download"}, false},
-      {"menu: browser", false, false, {"enter"}, false, {"menu"}, true},
-      {"menu: download", false, false, {"j", "enter"}, false, {"menu", "download"}, false},
-      {"menu: exit", false, false, {"k", "enter"}, false, {"menu"}, false},
-      {"menu: quit", false, false, {"q"}, false, {"menu"}, false},
+      {"runner present", true, true, false, {}, true, {}, false},
+      {"runner present, forced", true, true, true, {}, true, {}, false},
+      {"forced download", false, true, true, {}, false, {"download"}, false},
+      {"forced download, no terminal", false, false, true, {}, false, {"download"}, false},
+      {"menu: browser", false, true, false, {"enter"}, false, {"menu"}, true},
+      {"menu: download", false, true, false, {"j", "enter"}, false, {"menu", "download"}, false},
+      {"menu: exit", false, true, false, {"k", "enter"}, false, {"menu"}, false},
+      {"menu: quit", false, true, false, {"q"}, false, {"menu"}, false},
+      {"no terminal to answer the menu", false, false, false, {"enter"}, false, {}, false},
   };
   SarvikSettings settings;
   settings.docsUrl = "https://docs.example.test/install";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeOutside outside{.runnerPresent = c.present, .menuKeys = c.keys};
+    FakeOutside outside;
+    outside.runnerPresent = c.present;
+    outside.terminal = c.terminal;
+    outside.menuKeys = c.keys;
     EXPECT_EQ(CheckDependencies(c.force, settings, outside.hooks()), c.usable);
     EXPECT_EQ(outside.screens, c.screens);
     EXPECT_EQ(outside.browsed,

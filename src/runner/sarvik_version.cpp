@@ -3,6 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "base/semver.h"
 #include "platform/process.h"
@@ -20,12 +23,26 @@ std::string trim(std::string_view text) {
 
 }  // namespace
 
-std::string GetSarvikVersion() {
+std::string GetSarvikVersion(std::chrono::milliseconds timeout) {
   platform::Process process({"sarvik", {"--version"}, {}});
   auto out = process.stdoutPipe();
   if (!out) return {};
   process.setStderr(platform::OutputMode::kDiscard);
   if (!process.start()) return {};
+
+  // The watchdog only kills; the process is waited for after it has stopped.
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool finished = false;
+  bool timedOut = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!answered.wait_for(lock, timeout, [&] { return finished; })) {
+      timedOut = true;
+      (void)process.kill();
+    }
+  });
+
   std::string text;
   std::array<char, 4096> buf{};
   while (true) {
@@ -33,7 +50,17 @@ std::string GetSarvikVersion() {
     if (!n || *n == 0) break;
     text.append(buf.data(), *n);
   }
+  {
+    std::lock_guard lock(mutex);
+    finished = true;
+  }
+  answered.notify_one();
+  watchdog.join();
   (void)process.wait();
+  if (timedOut) {
+    spdlog::debug("sarvik --version did not answer within {} ms", timeout.count());
+    return {};
+  }
   return trim(text);
 }
 

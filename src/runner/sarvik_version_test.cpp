@@ -73,6 +73,10 @@ TEST(SarvikVersionTest, ReadsTheRunnersStandardOutputTrimmed) {
             "#!/bin/sh\n[ \"$1\" = --version ] || exit 2\necho 'warning: noise' >&2\nprintf '  5.1.0 \\n\\n'\n");
   fs::permissions(bin / "sarvik", fs::perms::owner_all);
   EXPECT_EQ(GetSarvikVersion(), "5.1.0");
+
+  // A runner that never answers is ended and gives no version.
+  writeFile(bin / "sarvik", "#!/bin/sh\necho 5.1.0\nexec /bin/sleep 30\n");
+  EXPECT_EQ(GetSarvikVersion(std::chrono::milliseconds(300)), "");
 }
 
 }  // namespace

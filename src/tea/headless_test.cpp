@@ -112,5 +112,14 @@ TEST(Headless, SequenceHandlesEachMessageBeforeTheNextAndQuitIsRecorded) {
   EXPECT_EQ(h.deliveredOf<Said>().size(), 5u);
 }
 
+TEST(Headless, CollectMessagesUnpacksAndFiresTicksOnce) {
+  auto msgs = testing::collectMessages(
+      Batch({say("a"), Sequence({Tick(1h, [](auto) { return Msg(Said{"tick"}); }), say("b")}),
+             Cmd([] { return Msg{}; })}));
+  std::vector<std::string> texts;
+  for (auto& m : msgs) texts.push_back(std::any_cast<Said>(m).text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "tick", "b"}));
+}
+
 }  // namespace
 }  // namespace otx::tea

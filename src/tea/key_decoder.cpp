@@ -11,6 +11,7 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";
 constexpr std::size_t kMaxCsi = 128;        // longer "sequences" are typed text
 constexpr std::size_t kMaxString = 4096;    // OSC / DCS answers
+constexpr std::size_t kMaxPaste = 32u << 20;  // a paste whose end never comes is cut here
 
 std::string controlName(unsigned char b) {
   switch (b) {
@@ -198,6 +199,12 @@ std::size_t KeyDecoder::feedPaste(std::string_view s, std::vector<KeyMsg>& out) 
     }
   }
   paste_.append(s.substr(0, s.size() - keep));
+  if (paste_.size() >= kMaxPaste) {
+    out.push_back(KeyMsg{cleanPaste(paste_), true});
+    paste_.clear();
+    paste_.shrink_to_fit();
+    inPaste_ = false;
+  }
   return s.size() - keep;
 }
 

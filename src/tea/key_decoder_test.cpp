@@ -97,6 +97,20 @@ TEST(KeyDecoder, DecodesEveryKeyOfTheTable) {
   }
 }
 
+// ctrl+letter: one byte each. ctrl+i and ctrl+m are the same bytes as tab and
+// enter, so terminals cannot tell them apart; ctrl+h stays reachable as 0x08.
+TEST(KeyDecoder, CtrlLetters) {
+  for (char c = 'a'; c <= 'z'; ++c) {
+    std::string expected = std::string("ctrl+") + c;
+    if (c == 'i') expected = "tab";
+    if (c == 'm') expected = "enter";
+    EXPECT_EQ(decodeWhole(std::string(1, static_cast<char>(c - 'a' + 1))),
+              std::vector<std::string>{expected});
+    EXPECT_EQ(decodeWhole(std::string("\x1b") + static_cast<char>(c - 'a' + 1)),
+              std::vector<std::string>{"alt+" + expected});
+  }
+}
+
 // Every case split at every byte boundary (two reads, no timeout between)
 // decodes as the whole, and so does the whole table fed one byte at a time.
 TEST(KeyDecoder, SplitReadsDecodeLikeWholeOnes) {

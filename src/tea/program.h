@@ -7,8 +7,17 @@
 //
 // The loop sleeps until input, a message or a tick is due: nothing wakes it
 // when nothing happens. A frame is written as soon as an update changed the
-// view; messages that arrive together are handled before one frame is drawn,
-// and frames are never drawn more often than `maxFps` allows.
+// view; messages that arrive together are handled before one frame is drawn.
+// Frames cost credits that come back at `maxFps` a second (a burst of
+// maxFps/8 is allowed), so a lone key is drawn at once and a flood of updates
+// is held to `maxFps`.
+//
+// Signals (when a terminal is in use): SIGINT, SIGTERM and SIGHUP restore the
+// terminal and end the process by the same signal (status 128 + n);
+// subscribers of platform::subscribeSignals registered later run first.
+// SIGWINCH sends a WindowSizeMsg when the size changed; ctrl+z (or SIGTSTP)
+// restores the terminal and stops; on resume the screen is drawn again and
+// the model gets a ResumeMsg.
 
 #include <chrono>
 #include <functional>
@@ -39,7 +48,7 @@ struct ProgramOptions {
   // Replaces the terminal renderer (e.g. NullRenderer for headless runs).
   std::unique_ptr<Renderer> renderer;
   // Restores the terminal and ends the process on SIGINT, SIGTERM and SIGHUP,
-  // and watches SIGWINCH for size changes (only when the output is a terminal).
+  // and watches SIGWINCH, SIGTSTP and SIGCONT (only when a terminal is in use).
   bool handleSignals = true;
   // ctrl+z suspends the program instead of reaching the model as "ctrl+z".
   bool suspendOnCtrlZ = true;

@@ -77,7 +77,7 @@ TEST(ProgramInPty, FatalErrorRestoresTheTerminal) {
   PtyDriver d(probe({"--spinner"}));
   ASSERT_TRUE(d.waitFor("probe 100x30"));
   d.type("!");
-  ASSERT_TRUE(d.waitFor("probe: fatal on request")) << d.screenText();
+  ASSERT_TRUE(d.waitFor("probe: fatal on request")) << d.screenText() << "\nraw: " << ::testing::PrintToString(d.output().substr(d.output().size() > 300 ? d.output().size() - 300 : 0));
   expectRestored(d);
   EXPECT_EQ(d.waitExit(), 1);
 }

@@ -102,7 +102,11 @@ void TerminalRenderer::render(const std::string& view) {
     if (width_ <= 0 || w < width_) out += "\x1b[K";
     wrote = true;
   }
-  if (lines.size() < before) {
+  // Clear what the old frame left below the new one. When the new frame fills
+  // the screen there is no row below it: moving past the last row would land
+  // on it (terminals clamp) and the erase would wipe the frame's last line.
+  const bool fillsScreen = height_ > 0 && lines.size() >= static_cast<std::size_t>(height_);
+  if (lines.size() < before && !(alt_ && fillsScreen)) {
     if (alt_) {
       out += fmt::format("\x1b[{};1H\x1b[J", lines.size() + 1);
     } else {

@@ -1,6 +1,8 @@
 #include "tea/terminal_session.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,16 @@ Result<std::unique_ptr<TerminalSession>> TerminalSession::open(int inputFd, int 
   }
   // A fatal error ends the process from wherever it happens: give the
   // terminal back first.
+  // So does an exception nobody caught.
   static std::once_flag hooked;
-  std::call_once(hooked, [] { otx::log::addFatalHook(restoreTerminals); });
+  std::call_once(hooked, [] {
+    otx::log::addFatalHook(restoreTerminals);
+    static std::terminate_handler previous = std::set_terminate([] {
+      restoreTerminals();
+      if (previous) previous();
+      std::abort();
+    });
+  });
   std::unique_ptr<TerminalSession> s(new TerminalSession(outputFd, altScreen, std::move(raw)));
   if (auto st = s->reenter(); !st) return fail(st.error());
   auto& l = live();

@@ -21,7 +21,10 @@ struct ColorEnv {
 };
 
 // The environment styles render for. Detected once from the terminal on first
-// use unless set before (programs set it at start, tests set it explicitly).
+// use unless set before. Programs settle it before the event loop starts (the
+// detection may ask the terminal for its background colour, which must not
+// race with reading keys); tests set it explicitly. Not synchronised with
+// rendering: set it only while nothing renders.
 const ColorEnv& colorEnv();
 void setColorEnv(ColorEnv env);
 

@@ -49,12 +49,25 @@ unsigned char fromLinear(double v) {
   return static_cast<unsigned char>(std::lround(s * 255));
 }
 
-// The colour a fraction t (0..1) of the way from `a` to `b`, blended in linear
-// light so the middle of the gradient is not muddy.
-Color blend(const unsigned char a[3], const unsigned char b[3], double t) {
-  unsigned char out[3];
-  for (int i = 0; i < 3; ++i) out[i] = fromLinear(toLinear(a[i]) + (toLinear(b[i]) - toLinear(a[i])) * t);
-  return Color::hex(fmt::format("#{:02x}{:02x}{:02x}", out[0], out[1], out[2]));
+// The colour a fraction t (0..1) of the way between two colours given in
+// linear light, so the middle of the gradient is not muddy.
+Color blend(const double a[3], const double b[3], double t) {
+  return Color::hex(fmt::format("#{:02x}{:02x}{:02x}", fromLinear(a[0] + (b[0] - a[0]) * t),
+                                fromLinear(a[1] + (b[1] - a[1]) * t), fromLinear(a[2] + (b[2] - a[2]) * t)));
+}
+
+// Appends `text` drawn in foreground `c`; the caller resets at the end.
+void appendColored(std::string& out, const Color& c, std::string_view text, const ColorEnv& env) {
+  if (env.profile != ColorProfile::NoColor) {
+    const std::size_t mark = out.size();
+    out += "\x1b[";
+    if (!c.appendSgr(out, false, env)) {
+      out.resize(mark);
+      out += "\x1b[39";  // no colour: the terminal's default
+    }
+    out += 'm';
+  }
+  out += text;
 }
 
 }  // namespace
@@ -73,7 +86,12 @@ void Progress::setSolidFill(Color c) {
 }
 
 void Progress::setGradient(std::string_view from, std::string_view to, bool scaled) {
-  if (!parseHex(from, from_) || !parseHex(to, to_)) return;
+  unsigned char a[3], b[3];
+  if (!parseHex(from, a) || !parseHex(to, b)) return;
+  for (int i = 0; i < 3; ++i) {
+    from_[i] = toLinear(a[i]);
+    to_[i] = toLinear(b[i]);
+  }
   gradient_ = true;
   scaled_ = scaled;
 }
@@ -117,17 +135,20 @@ std::string Progress::viewAs(double fraction) const {
   const int barWidth = std::max(width_ - displayWidth(pct), 0);
   const int filled = std::clamp(static_cast<int>(std::lround(barWidth * fraction)), 0, barWidth);
 
+  const ColorEnv& env = colorEnv();
   std::string out;
+  out.reserve(static_cast<std::size_t>(barWidth) * 24);
   if (gradient_) {
     const int span = scaled_ ? filled : barWidth;
     for (int i = 0; i < filled; ++i) {
       const double t = span > 1 ? static_cast<double>(i) / (span - 1) : 0.0;
-      out += Style().foreground(blend(from_, to_, t)).render(fullChar_);
+      appendColored(out, blend(from_, to_, t), fullChar_, env);
     }
-  } else {
-    out += Style().foreground(fullColor_).render(repeat(fullChar_, filled));
+  } else if (filled > 0) {
+    appendColored(out, fullColor_, repeat(fullChar_, filled), env);
   }
-  out += Style().foreground(emptyColor_).render(repeat(emptyChar_, barWidth - filled));
+  if (barWidth > filled) appendColored(out, emptyColor_, repeat(emptyChar_, barWidth - filled), env);
+  if (env.profile != ColorProfile::NoColor && !out.empty()) out += kReset;
   if (!pct.empty()) out += percentageStyle_.render(pct);
   return out;
 }

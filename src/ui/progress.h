@@ -94,8 +94,8 @@ class Progress {
   Color emptyColor_;
   bool gradient_ = false;
   bool scaled_ = false;
-  unsigned char from_[3] = {0, 0, 0};
-  unsigned char to_[3] = {0, 0, 0};
+  double from_[3] = {0, 0, 0};  // gradient ends in linear light
+  double to_[3] = {0, 0, 0};
 };
 
 }  // namespace otx::ui

@@ -68,8 +68,15 @@ void TextArea::setValue(std::string_view text) {
   insertString(text);
 }
 
+std::size_t TextArea::room() const {
+  if (charLimit_ <= 0) return std::string::npos;
+  const auto limit = static_cast<std::size_t>(charLimit_);
+  const std::size_t have = length();
+  return have >= limit ? 0 : limit - have;
+}
+
 void TextArea::insertString(std::string_view text) {
-  insert(edit::sanitize(text, true));
+  insert(edit::sanitize(text, true, room()));
   scrollToCursor();
 }
 
@@ -81,12 +88,7 @@ void TextArea::setCursor(std::size_t line, std::size_t column) {
 }
 
 void TextArea::insert(const edit::Graphemes& text) {
-  std::size_t count = text.size();
-  if (charLimit_ > 0) {
-    const std::size_t have = length();
-    const std::size_t limit = static_cast<std::size_t>(charLimit_);
-    count = std::min(count, have >= limit ? 0 : limit - have);
-  }
+  const std::size_t count = std::min(text.size(), room());
   if (count == 0) return;
   // Cut the line at the cursor, append the text, then put the rest back.
   edit::Graphemes tail(lines_[row_].begin() + static_cast<std::ptrdiff_t>(col_), lines_[row_].end());
@@ -192,7 +194,7 @@ void TextArea::handleKey(const tea::KeyMsg& key) {
   auto& line = lines_[row_];
   bool vertical = false;
   if (key.paste) {
-    insert(edit::sanitize(key.key, true));
+    insert(edit::sanitize(key.key, true, room()));
   } else if (keys_.insertNewline.matches(key)) {
     newline();
   } else if (keys_.deleteWordBackward.matches(key)) {

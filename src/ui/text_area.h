@@ -102,6 +102,8 @@ class TextArea {
   int contentWidth() const;
 
   void handleKey(const tea::KeyMsg& key);
+  // Characters the limit still allows (npos without a limit).
+  std::size_t room() const;
   void insert(const edit::Graphemes& text);
   void newline();
   void deleteBackward();

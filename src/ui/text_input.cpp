@@ -30,10 +30,7 @@ void TextInput::setCharLimit(int limit) {
 }
 
 void TextInput::setValue(std::string_view text) {
-  value_ = edit::sanitize(text, false);
-  if (charLimit_ > 0 && value_.size() > static_cast<std::size_t>(charLimit_)) {
-    value_.resize(static_cast<std::size_t>(charLimit_));
-  }
+  value_ = edit::sanitize(text, false, charLimit_ > 0 ? static_cast<std::size_t>(charLimit_) : std::string::npos);
   pos_ = value_.size();
   offset_ = 0;
   revalidate();
@@ -58,12 +55,14 @@ void TextInput::revalidate() {
   if (auto ok = validate_(value()); !ok) err_ = ok.error();
 }
 
+std::size_t TextInput::room() const {
+  if (charLimit_ <= 0) return std::string::npos;
+  const auto limit = static_cast<std::size_t>(charLimit_);
+  return value_.size() >= limit ? 0 : limit - value_.size();
+}
+
 void TextInput::insert(edit::Graphemes text) {
-  if (charLimit_ > 0) {
-    const std::size_t room =
-        value_.size() >= static_cast<std::size_t>(charLimit_) ? 0 : static_cast<std::size_t>(charLimit_) - value_.size();
-    if (text.size() > room) text.resize(room);
-  }
+  if (text.size() > room()) text.resize(room());
   if (text.empty()) return;
   if (validate_) {
     edit::Graphemes candidate = value_;
@@ -75,7 +74,8 @@ void TextInput::insert(edit::Graphemes text) {
     err_.reset();
     value_ = std::move(candidate);
   } else {
-    value_.insert(value_.begin() + static_cast<std::ptrdiff_t>(pos_), text.begin(), text.end());
+    value_.insert(value_.begin() + static_cast<std::ptrdiff_t>(pos_), std::make_move_iterator(text.begin()),
+                  std::make_move_iterator(text.end()));
   }
   pos_ += text.size();
 }
@@ -90,7 +90,7 @@ void TextInput::erase(std::size_t from, std::size_t to) {
 
 void TextInput::handleKey(const tea::KeyMsg& key) {
   if (key.paste) {
-    insert(edit::sanitize(key.key, false));
+    insert(edit::sanitize(key.key, false, room()));
   } else if (keys_.deleteWordBackward.matches(key)) {
     erase(edit::wordStartBefore(value_, pos_), pos_);
   } else if (keys_.deleteWordForward.matches(key)) {
@@ -146,16 +146,21 @@ void TextInput::scrollToCursor() {
     offset_ = 0;
     return;
   }
+  // Every walk below stops once it has covered the width, so a long value
+  // costs no more than a short one.
   offset_ = std::min(offset_, pos_);
   // The cursor cell needs room too: the character under it, or a blank at the end.
   const int cursorCell = pos_ < value_.size() ? std::max(displayWidth(shown(pos_)), 1) : 1;
   int used = cursorCell;
-  for (std::size_t i = pos_; i > offset_; --i) used += displayWidth(shown(i - 1));
-  while (used > width_ && offset_ < pos_) used -= displayWidth(shown(offset_++));
+  std::size_t first = pos_;
+  while (first > offset_ && used + displayWidth(shown(first - 1)) <= width_) used += displayWidth(shown(--first));
+  if (first > offset_) {
+    offset_ = first;  // the cursor went past the right edge
+    return;
+  }
   // After a deletion, pull text in from the left rather than leave room empty.
-  int tail = 0;
-  for (std::size_t i = offset_; i < value_.size(); ++i) tail += displayWidth(shown(i));
-  if (pos_ == value_.size()) tail += 1;
+  int tail = used;
+  for (std::size_t i = pos_ + 1; i < value_.size() && tail <= width_; ++i) tail += displayWidth(shown(i));
   while (offset_ > 0 && tail + displayWidth(shown(offset_ - 1)) <= width_) tail += displayWidth(shown(--offset_));
 }
 

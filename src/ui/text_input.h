@@ -107,6 +107,8 @@ class TextInput {
 
  private:
   void handleKey(const tea::KeyMsg& key);
+  // Characters the limit still allows (npos without a limit).
+  std::size_t room() const;
   // Inserts clusters at the cursor if the limit leaves room and the validator accepts.
   void insert(edit::Graphemes text);
   void erase(std::size_t from, std::size_t to);

@@ -13,8 +13,9 @@ void appendCodepoint(std::string& out, utf8proc_int32_t cp) {
 
 }  // namespace
 
-Graphemes split(std::string_view text) {
+Graphemes split(std::string_view text, std::size_t max) {
   Graphemes out;
+  out.reserve(std::min(text.size(), max));  // a cluster takes at least one byte
   const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   auto left = static_cast<utf8proc_ssize_t>(text.size());
   utf8proc_int32_t state = 0;
@@ -26,7 +27,10 @@ Graphemes split(std::string_view text) {
       cp = 0xFFFD;
       n = 1;
     }
-    if (prev < 0 || utf8proc_grapheme_break_stateful(prev, cp, &state)) out.emplace_back();
+    if (prev < 0 || utf8proc_grapheme_break_stateful(prev, cp, &state)) {
+      if (out.size() == max) break;
+      out.emplace_back();
+    }
     appendCodepoint(out.back(), cp);
     prev = cp;
     p += n;
@@ -35,31 +39,44 @@ Graphemes split(std::string_view text) {
   return out;
 }
 
-Graphemes sanitize(std::string_view text, bool keepLineBreaks) {
+Graphemes sanitize(std::string_view text, bool keepLineBreaks, std::size_t max) {
+  // Control characters are dropped byte-wise first (C0 and DEL are single
+  // bytes; C1 is C2 80..C2 9F), so the split below can stop at `max`.
   std::string clean;
   clean.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\r') {
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
       clean += '\n';
+    } else if (c == '\t') {
+      clean += ' ';
+    } else if (c == '\n') {
+      clean += '\n';
+    } else if (c < 0x20 || c == 0x7f) {
+      continue;
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      ++i;
     } else {
-      clean += c;
+      clean += static_cast<char>(c);
     }
   }
   if (!keepLineBreaks) {
     while (!clean.empty() && clean.back() == '\n') clean.pop_back();
   }
-  Graphemes out;
-  for (auto& g : split(clean)) {
-    if (g == "\n") {
-      out.emplace_back(keepLineBreaks ? "\n" : " ");
-    } else if (g == "\t") {
-      out.emplace_back(" ");
-    } else if (printable(g)) {
-      out.push_back(std::move(g));
+  Graphemes out = split(clean, max);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == "\n") {
+      if (!keepLineBreaks) out[i] = " ";
+    } else if (!printable(out[i])) {
+      continue;
     }
+    if (kept != i) out[kept] = std::move(out[i]);
+    ++kept;
   }
+  out.resize(kept);
   return out;
 }
 

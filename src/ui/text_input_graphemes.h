@@ -14,13 +14,15 @@ using Graphemes = std::vector<std::string>;
 
 // Splits UTF-8 text into grapheme clusters. Invalid bytes become U+FFFD, so
 // the value of a field is always valid UTF-8.
-Graphemes split(std::string_view text);
+// At most `max` clusters are taken.
+Graphemes split(std::string_view text, std::size_t max = std::string::npos);
 
 // Text pasted or set into a field, made fit for it: "\r\n" and "\r" count as
 // line breaks; tabs become blanks; other control characters are dropped.
 // With keepLineBreaks false, line breaks at the end are dropped and the
 // others become blanks; with it true, each line break is a "\n" cluster.
-Graphemes sanitize(std::string_view text, bool keepLineBreaks);
+// At most `max` clusters are kept (a paste into a field with a limit).
+Graphemes sanitize(std::string_view text, bool keepLineBreaks, std::size_t max = std::string::npos);
 
 std::string join(const Graphemes& g, std::size_t from = 0, std::size_t to = std::string::npos);
 

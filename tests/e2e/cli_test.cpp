@@ -101,6 +101,7 @@ TEST_F(OtxCommandTest, BadParametersFilesEndWithStatusOneAndAClearLine) {
   fs::create_directories(work_ / "folder");
   write("array.json", "[1, 2]");
   write("text.json", "this is not json");
+  write("big.json", "{\"primary_host\":\"h\",\"blob\":\"" + std::string(10'000'000, 'x') + "\"}");
   struct Case {
     std::vector<std::string> args;
     std::string expected;
@@ -111,6 +112,7 @@ TEST_F(OtxCommandTest, BadParametersFilesEndWithStatusOneAndAClearLine) {
       {{"install", "folder"}, std::string(kErrorLine) + "error reading file Exiting..."},
       {{"install", "array.json"}, "Error params isnt a JSON: "},
       {{"install", "text.json"}, "Error params isnt a JSON: "},
+      {{"install", "big.json"}, "The parameters document is too large to hand to Sarvik: 10000030 bytes"},
   };
   for (const auto& c : cases) {
     auto run = otx(c.args);

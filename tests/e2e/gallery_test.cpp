@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/pty_driver.h"
@@ -13,19 +14,30 @@ namespace {
 using otx::testing::PtyDriver;
 using otx::testing::VtScreen;
 
+// The gallery of the build tree this test binary belongs to (build/<x>/tests/e2e_tests).
 std::string galleryPath() {
-  const char* dir = std::getenv("OTX_BINARY_DIR");
-  return std::string(dir ? dir : ".") + "/tools/ui-gallery/ui-gallery";
+  if (const char* dir = std::getenv("OTX_BINARY_DIR")) return std::string(dir) + "/tools/ui-gallery/ui-gallery";
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (exe.parent_path().parent_path() / "tools/ui-gallery/ui-gallery").string();
 }
 
 struct Size {
   int cols, rows;
 };
 
+PtyDriver::Options galleryAt(int cols, int rows) {
+  PtyDriver::Options o;
+  o.argv = {galleryPath()};
+  o.cols = cols;
+  o.rows = rows;
+  return o;
+}
+
 class GalleryTest : public ::testing::TestWithParam<Size> {
  protected:
   PtyDriver::Options options() const {
-    return {.argv = {galleryPath()}, .cols = GetParam().cols, .rows = GetParam().rows};
+    return galleryAt(GetParam().cols, GetParam().rows);
   }
 };
 
@@ -98,20 +110,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GalleryTest, ::testing::Values(Size{100, 30}, Si
                            return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
                          });
 
-TEST(Gallery, FollowsAResizeAndKeepsTheFooterOnTheLastRow) {
-  PtyDriver d({.argv = {galleryPath()}, .cols = 100, .rows = 30});
+TEST(Gallery, LaysItselfOutAgainAfterAResize) {
+  PtyDriver d(galleryAt(100, 30));
   ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
   EXPECT_TRUE(footerReads(d.screen(), "q quit"));
   d.resize(40, 10);
-  EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "q quit"); }));
   // The full form of the sample is cut at the narrower width.
   EXPECT_TRUE(d.waitFor(" ENTER: continue                …"));
+  // The footer stays on the new last row right after the resize.
+  EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "q quit"); })) << d.screenText();
+  // And on the next frame too.
+  d.press("tab");
+  EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "ctrl+c quit"); })) << d.screenText();
+  EXPECT_EQ(d.screen().row(0), "Keys  Input  Area  Spinner  Progress");
   d.press("ctrl+c");
   EXPECT_EQ(d.waitExit(), 0);
 }
 
 TEST(Gallery, CtrlCQuitsWhileAFieldHasTheFocusAndQIsText) {
-  PtyDriver d({.argv = {galleryPath()}, .cols = 100, .rows = 30});
+  PtyDriver d(galleryAt(100, 30));
   ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
   d.press("tab");
   ASSERT_TRUE(d.waitFor("Host     >"));
@@ -122,7 +139,7 @@ TEST(Gallery, CtrlCQuitsWhileAFieldHasTheFocusAndQIsText) {
 }
 
 TEST(Gallery, TerminationSignalRestoresTheScreen) {
-  PtyDriver d({.argv = {galleryPath()}, .cols = 100, .rows = 30});
+  PtyDriver d(galleryAt(100, 30));
   ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
   d.press("tab");
   d.press("tab");

@@ -78,6 +78,7 @@ struct Probe {
 }  // namespace
 
 int main(int argc, char** argv) {
+  otx::log::usePlain(spdlog::level::info);
   Probe probe;
   ProgramOptions opts;
   opts.altScreen = true;

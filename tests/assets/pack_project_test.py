@@ -1,0 +1,90 @@
+"""pack_project.py: a deterministic archive of a project tree and its manifest."""
+
+import hashlib
+import json
+import os
+import stat
+import subprocess
+import sys
+import time
+import zipfile
+
+from script_support import SOURCE_DIR, ScratchTestCase
+
+PACKER = os.path.join(SOURCE_DIR, "assets", "pack_project.py")
+
+
+class PackProjectTest(ScratchTestCase):
+    def setUp(self):
+        super().setUp()
+        self.tree = self.path("project")
+        self.write("VERSION", "9.9.9\n")
+        self.write("tasks/run.sh", "#!/bin/sh\necho hi\n", 0o755)
+        self.write("plans/b.plan", "plan b\n" * 50)
+        self.write(".modules/m/metadata.json", "{}\n")
+        self.write("inventory.yaml", "left over by a run\n")
+
+    def write(self, rel, text, mode=0o644):
+        path = os.path.join(self.tree, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, mode)
+
+    def pack(self, name="out"):
+        archive, manifest = self.path(f"{name}.zip"), self.path(f"{name}.json")
+        result = subprocess.run([sys.executable, "-B", PACKER, "--source", self.tree, "--archive", archive,
+                                 "--manifest", manifest], capture_output=True, text=True)
+        return result, archive, manifest
+
+    def test_archive_layout(self):
+        result, archive, manifest = self.pack()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with zipfile.ZipFile(archive) as z:
+            infos = {i.filename: i for i in z.infolist()}
+            self.assertEqual([i.filename for i in z.infolist()], [
+                ".modules/", ".modules/m/", ".modules/m/metadata.json", "VERSION",
+                "plans/", "plans/b.plan", "tasks/", "tasks/run.sh"])
+            modes = {name: i.external_attr >> 16 for name, i in infos.items()}
+            self.assertEqual(modes["tasks/"], stat.S_IFDIR | 0o755)
+            self.assertEqual(modes["tasks/run.sh"], stat.S_IFREG | 0o755)
+            self.assertEqual(modes["plans/b.plan"], stat.S_IFREG | 0o644)
+            self.assertEqual(infos["VERSION"].compress_type, zipfile.ZIP_STORED)
+            self.assertEqual(infos["plans/b.plan"].compress_type, zipfile.ZIP_DEFLATED)
+            self.assertEqual({i.date_time for i in infos.values()}, {(1980, 1, 1, 0, 0, 0)})
+            self.assertEqual(z.read("VERSION"), b"9.9.9\n")
+        with open(manifest) as f:
+            files = json.load(f)["files"]
+        self.assertEqual([f["path"] for f in files],
+                         [".modules/m/metadata.json", "VERSION", "plans/b.plan", "tasks/run.sh"])
+        with open(os.path.join(self.tree, "plans/b.plan"), "rb") as f:
+            self.assertEqual(files[2]["hash"], hashlib.sha256(f.read()).hexdigest())
+
+    def test_same_tree_gives_the_same_bytes(self):
+        _, first, first_manifest = self.pack("first")
+        future = time.time() + 3600
+        for root, _, names in os.walk(self.tree):
+            for name in names:
+                os.utime(os.path.join(root, name), (future, future))
+        _, second, second_manifest = self.pack("second")
+        for a, b in ((first, second), (first_manifest, second_manifest)):
+            with open(a, "rb") as fa, open(b, "rb") as fb:
+                self.assertEqual(fa.read(), fb.read())
+
+    def test_refuses_links_and_missing_version(self):
+        os.symlink("/etc/passwd", os.path.join(self.tree, "tasks", "link"))
+        result, archive, _ = self.pack()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("symbolic links", result.stderr)
+        self.assertFalse(os.path.exists(archive))
+
+        os.remove(os.path.join(self.tree, "tasks", "link"))
+        os.remove(os.path.join(self.tree, "VERSION"))
+        result, archive, _ = self.pack()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertFalse(os.path.exists(archive))
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
