@@ -38,8 +38,9 @@ void StartSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks&
   auto final = hooks.runInline(tea::Model(downloadModel(settings)));
   if (!final) fatalProgram(final.error());
   // The screen quits silently; the reason is told once it has gone.
-  if (const auto* screen = final->as<downloadModel>(); screen && screen->err) {
-    spdlog::warn("Error downloading sarvik: {}", screen->err->message());
+  if (const auto* screen = final->as<downloadModel>()) {
+    if (screen->err) spdlog::warn("Error downloading sarvik: {}", screen->err->message());
+    for (const auto& warning : screen->installWarnings) spdlog::warn("{}", warning);
   }
 }
 

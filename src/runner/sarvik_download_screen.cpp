@@ -76,7 +76,8 @@ tea::Next downloadModel::update(const tea::Msg& msg) {
     done = true;
     return tea::stay(installSarvik());
   }
-  if (std::any_cast<installDoneMsg>(&msg)) {
+  if (auto* installed = std::any_cast<installDoneMsg>(&msg)) {
+    installWarnings = installed->warnings;
     return tea::stay(tea::Quit());
   }
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {

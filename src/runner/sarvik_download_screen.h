@@ -36,7 +36,7 @@ struct downloadStartedMsg {
 };
 // The installation command lines have all run.
 struct installDoneMsg {
-  bool allPassed = true;
+  std::vector<std::string> warnings;  // one per failed installation step
 };
 
 struct downloadModel {
@@ -48,6 +48,8 @@ struct downloadModel {
   bool startInstall = false;
   // Why the download failed, for the caller to report once the screen is gone.
   std::optional<Error> err;
+  // Warnings of failed installation steps, for the caller to log likewise.
+  std::vector<std::string> installWarnings;
 
   tea::Cmd init();
   tea::Next update(const tea::Msg& msg);

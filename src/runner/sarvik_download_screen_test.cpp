@@ -121,18 +121,14 @@ TEST_F(DownloadScreenTest, BarFollowsTheTerminalWidthAndInstallStartsOnce) {
 
 TEST(CommandLineInstallTest, FailingStepsAreWarnedAndTheSequenceGoesOn) {
   TempWorkdir work;
-  std::ostringstream out;
-  otx::log::setOutputForTests(std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
-  otx::log::usePlain(spdlog::level::info);
   SarvikSettings s;
   s.packageName = "broken.tar.gz";
   s.installPrefix = (work.path() / "opt").string();
   s.binDir = (work.path() / "bin").string();
   fs::copy_file(packageFixture().www / "broken.tar.gz", s.packageName);
-  EXPECT_FALSE(runCommandLineInstall(s));
-  spdlog::default_logger()->flush();
-  otx::log::setOutputForTests(nullptr);
-  const std::string logged = out.str();
+  const auto warnings = runCommandLineInstall(s);
+  std::string logged;
+  for (const auto& w : warnings) logged += w + "\n";
   EXPECT_EQ(logged.find("Error creating install folders"), std::string::npos) << logged;
   EXPECT_NE(logged.find("Error installing sarvik: exit code 2"), std::string::npos) << logged;
   // The link is still made, and the check after it fails.

@@ -26,17 +26,16 @@ Result<std::string> runInstallCommand(const platform::InstallCommand& command) {
   return std::move(run->output);
 }
 
-bool runCommandLineInstall(const SarvikSettings& settings) {
-  bool allPassed = true;
+std::vector<std::string> runCommandLineInstall(const SarvikSettings& settings) {
+  std::vector<std::string> warnings;
   for (const auto& command : platform::commandLineInstallCommands(settings.installLayout())) {
     spdlog::debug("Executing command: {}", joinCommand(command));
     auto ran = runInstallCommand(command);
     if (!ran) {
-      spdlog::warn("{}{}", command.warning, ran.error().message());
-      allPassed = false;
+      warnings.push_back(command.warning + ran.error().message());
     }
   }
-  return allPassed;
+  return warnings;
 }
 
 }  // namespace otx::runner

@@ -2,6 +2,7 @@
 // Running the runner's installation command lines (see platform/install_steps.h).
 
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "platform/install_steps.h"
@@ -18,8 +19,10 @@ std::string joinCommand(const platform::InstallCommand& command);
 Result<std::string> runInstallCommand(const platform::InstallCommand& command);
 
 // The command line's installation: the four command lines one after another.
-// A failing one is logged at warning level with its own warning text and the
-// reason, and the sequence goes on. Returns false when any of them failed.
-bool runCommandLineInstall(const SarvikSettings& settings);
+// A failing one gives a warning (its own warning text and the reason) and the
+// sequence goes on. Returns the warnings, none when every step passed; the
+// caller logs them once the screen that started the installation has gone, so
+// they never land inside its frame.
+std::vector<std::string> runCommandLineInstall(const SarvikSettings& settings);
 
 }  // namespace otx::runner
