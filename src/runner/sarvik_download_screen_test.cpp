@@ -20,11 +20,7 @@ using otx::testing::Headless;
 class DownloadScreenTest : public ::testing::Test {
  protected:
   SarvikSettings settingsFor(const std::string& urlPath) const {
-    SarvikSettings s;
-    s.packageName = packageFixture().packageName;
-    s.downloadUrl = server.url(urlPath);
-    s.keyring = packageFixture().keyring.string();
-    s.caBundle = server.caFile();
+    SarvikSettings s = server.settingsFor(urlPath);
     s.installPrefix = (work.path() / "opt").string();
     s.binDir = (work.path() / "bin").string();
     return s;

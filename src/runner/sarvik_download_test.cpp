@@ -12,11 +12,7 @@ using namespace otx::runner::testing;
 class PackageDownloadTest : public ::testing::Test {
  protected:
   SarvikSettings settingsFor(const std::string& urlPath) const {
-    SarvikSettings s;
-    s.packageName = packageFixture().packageName;
-    s.downloadUrl = server.url(urlPath);
-    s.keyring = packageFixture().keyring.string();
-    s.caBundle = server.caFile();
+    SarvikSettings s = server.settingsFor(urlPath);
     return s;
   }
   static std::string original() { return readFile(packageFixture().www / packageFixture().packageName); }

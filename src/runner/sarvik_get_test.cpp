@@ -19,11 +19,7 @@ std::vector<double> drain(const ChannelPtr<double>& queue) {
 class WizardDownloadTest : public ::testing::Test {
  protected:
   SarvikSettings settingsFor(const std::string& urlPath) const {
-    SarvikSettings s;
-    s.packageName = packageFixture().packageName;
-    s.downloadUrl = server.url(urlPath);
-    s.keyring = packageFixture().keyring.string();
-    s.caBundle = server.caFile();
+    SarvikSettings s = server.settingsFor(urlPath);
     return s;
   }
 

@@ -18,6 +18,7 @@
 
 #include "platform/env.h"
 #include "platform/process.h"
+#include "runner/sarvik_settings.h"
 
 namespace otx::runner::testing {
 
@@ -159,6 +160,17 @@ class HttpsServer : public BackgroundServer {
     return "https://127.0.0.1:" + std::to_string(port()) + "/" + path;
   }
   const std::string& caFile() const { return caFile_; }
+
+  // Settings that download `urlPath` from this server and check it against the
+  // fixture's keyring.
+  SarvikSettings settingsFor(const std::string& urlPath) const {
+    SarvikSettings s;
+    s.packageName = packageFixture().packageName;
+    s.downloadUrl = url(urlPath);
+    s.keyring = packageFixture().keyring.string();
+    s.caBundle = caFile();
+    return s;
+  }
 
  private:
   std::string caFile_;
