@@ -4,6 +4,21 @@
 
 namespace otx::platform {
 
+// Moving and dropping a pipe is the same everywhere; close() and read() are
+// the platform's.
+InputPipe::InputPipe(InputPipe&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+
+InputPipe& InputPipe::operator=(InputPipe&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+InputPipe::~InputPipe() { close(); }
+
 Result<RunOutput> runCollect(const std::string& program, const std::vector<std::string>& args,
                              const std::string& workdir) {
   Process process(ProcessOptions{program, args, workdir});

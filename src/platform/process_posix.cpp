@@ -38,19 +38,6 @@ int exitCodeOf(int status) {
 
 // ---- InputPipe ----
 
-InputPipe::InputPipe(InputPipe&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
-
-InputPipe& InputPipe::operator=(InputPipe&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
-InputPipe::~InputPipe() { close(); }
-
 void InputPipe::close() {
   if (handle_ != kClosed) {
     ::close(static_cast<int>(handle_));

@@ -82,19 +82,6 @@ HANDLE openNul(DWORD access) {
 
 // ---- InputPipe ----
 
-InputPipe::InputPipe(InputPipe&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
-
-InputPipe& InputPipe::operator=(InputPipe&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
-InputPipe::~InputPipe() { close(); }
-
 void InputPipe::close() {
   if (handle_ != kClosed) {
     ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
