@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace otx {
@@ -33,7 +34,7 @@ class Channel {
   bool send(T value) {
     std::unique_lock lock(mutex_);
     if (capacity_ == 0) return sendRendezvous(lock, std::move(value));
-    canSend_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+    waitFor(lock, canSend_, [&] { return closed_ || items_.size() < capacity_; });
     if (closed_) return false;
     items_.push_back(std::move(value));
     canReceive_.notify_one();
@@ -43,7 +44,7 @@ class Channel {
   // Blocks until a value is available; nullopt once closed and drained.
   std::optional<T> receive() {
     std::unique_lock lock(mutex_);
-    canReceive_.wait(lock, [&] { return !items_.empty() || closed_; });
+    waitFor(lock, canReceive_, [&] { return !items_.empty() || closed_; });
     if (items_.empty()) return std::nullopt;
     std::optional<T> value(std::move(items_.front()));
     items_.pop_front();
@@ -75,16 +76,31 @@ class Channel {
   }
 
  private:
+  // Waits until `ready` holds. A hand-over between a busy sender and a busy
+  // receiver usually completes within microseconds, so the waiter first gives
+  // the other side a few chances to run before it sleeps: sleeping and being
+  // woken costs two context switches for every value.
+  template <class Ready>
+  void waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready) {
+    for (int i = 0; i < kSpinsBeforeSleep && !ready(); ++i) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+    }
+    cv.wait(lock, ready);
+  }
+  static constexpr int kSpinsBeforeSleep = 64;
+
   // One sender offers at a time; the others wait for the slot. The offer is
   // delivered once `taken_` passes the count observed when it was placed.
   bool sendRendezvous(std::unique_lock<std::mutex>& lock, T value) {
-    canSend_.wait(lock, [&] { return closed_ || !offering_; });
+    waitFor(lock, canSend_, [&] { return closed_ || !offering_; });
     if (closed_) return false;
     offering_ = true;
     items_.push_back(std::move(value));
     const std::uint64_t ticket = taken_ + 1;
     canReceive_.notify_one();
-    canSend_.wait(lock, [&] { return closed_ || taken_ >= ticket; });
+    waitFor(lock, canSend_, [&] { return closed_ || taken_ >= ticket; });
     offering_ = false;
     canSend_.notify_all();
     return taken_ >= ticket;
