@@ -1,5 +1,7 @@
 #include "cli/operations.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -36,6 +38,10 @@ Operations defaults() {
   };
   ops.upgradeCheck = UpgradePreCheck;
   ops.wizard = [](const std::string&, const std::string&) -> Status {
+    // Said here too, because `otx` alone ends with status 0 and prints no error.
+    spdlog::error(
+        "The interactive wizard is not part of this build yet. Use the install, upgrade, convert, "
+        "backup and restore commands with a parameters file.");
     return failWrap("the interactive wizard is not part of this build", kWizardFailedToStartUp);
   };
   ops.checkDependencies = [](bool force) { return runner::CheckDependencies(force); };
