@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/dotenv.h"
 
 namespace otx::platform {
 
@@ -32,17 +31,3 @@ Status unsetEnv(const std::string& name) {
 }
 
 }  // namespace otx::platform
-
-namespace otx {
-
-Status loadDotEnv(const std::filesystem::path& path) {
-  return loadDotEnv(path, EnvAccess{
-                              .get = [](const std::string& n) { return platform::getEnv(n); },
-                              .set =
-                                  [](const std::string& n, const std::string& v) {
-                                    return platform::setEnv(n, v, /*overwrite=*/false);
-                                  },
-                          });
-}
-
-}  // namespace otx
