@@ -1,5 +1,6 @@
 #include "wizard/main_model.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "wizard/messages.h"
@@ -71,8 +72,9 @@ tea::Cmd MainModel::nextScreen() {
   if (workflow_.empty()) return {};
   Stage& s = stage();
   for (;;) {
-    ++s.index;
-    if (s.index >= static_cast<int>(s.steps.size())) return nextStage();
+    const int count = static_cast<int>(s.steps.size());
+    s.index = std::min(s.index + 1, count);  // never further than one past the end
+    if (s.index == count) return nextStage();
     if (s.steps[s.index].shown(store_)) return show(s.steps[s.index]);
   }
 }

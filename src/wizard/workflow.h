@@ -22,12 +22,12 @@ namespace otx::wizard {
 using Condition = std::function<bool(const Values&)>;
 
 struct Step {
-  Condition condition;
+  Condition condition{};
   tea::Model screen;  // the instance built at start; each visit copies it
   int stepNumber = 0;
   int totalSteps = 0;
   bool excludedFromStepCount = false;  // sub-steps share the number before them
-  std::string name;                    // target of GoToScreenMsg; mostly empty
+  std::string name{};                  // target of GoToScreenMsg; mostly empty
 
   bool shown(const Values& store) const { return !condition || condition(store); }
 };
