@@ -1,0 +1,36 @@
+#pragma once
+// Whole-file writes that never leave a torn file: the data goes to a new
+// temporary file beside the target, created with the final permissions,
+// flushed to disk, then moved into place. A process killed at any moment
+// leaves the old file or the new one, and at worst a stray temporary file.
+//
+// Ownership checks for files that other people could have put in a shared
+// working directory live here too.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace otx::platform {
+
+// "file already exists": a write-once target already holds data.
+extern const Error kFileExists;
+
+enum class WriteRule {
+  kReplace,    // an existing file is replaced
+  kWriteOnce,  // an existing non-empty file is kept (kFileExists); an empty one is replaced
+};
+
+// Writes `data` to `path` with `mode` (owner bits only are meaningful on
+// Windows). The folder of `path` must exist.
+Status writeFileAtomically(const std::string& path, std::string_view data, std::uint32_t mode,
+                           WriteRule rule);
+
+// True when `path` is a regular file owned by the current user that nobody
+// else may write. On Windows the user's own profile folders are trusted and
+// any regular file passes.
+bool isOwnPrivateFile(const std::string& path);
+
+}  // namespace otx::platform

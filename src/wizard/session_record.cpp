@@ -1,0 +1,154 @@
+#include "wizard/session_record.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+#include "platform/filesystem.h"
+#include "platform/hide_file.h"
+
+namespace otx::wizard {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::uint64_t kMaxRecordSize = 1 << 20;
+
+std::optional<json> toJson(const std::any& v) {
+  if (!v.has_value()) return json(nullptr);
+  if (auto* s = std::any_cast<std::string>(&v)) return json(*s);
+  if (auto* b = std::any_cast<bool>(&v)) return json(*b);
+  if (auto* i = std::any_cast<int>(&v)) return json(*i);
+  if (auto* l = std::any_cast<long long>(&v)) return json(*l);
+  if (auto* d = std::any_cast<double>(&v)) return json(*d);
+  if (auto* list = std::any_cast<Strings>(&v)) return json(*list);
+  if (auto* map = std::any_cast<StringMap>(&v)) return json(*map);
+  if (auto* list = std::any_cast<AnyList>(&v)) {
+    json out = json::array();
+    for (const auto& e : *list) {
+      if (auto j = toJson(e)) out.push_back(std::move(*j));
+    }
+    return out;
+  }
+  if (auto* obj = std::any_cast<Values>(&v)) {
+    json out = json::object();
+    for (const auto& [k, e] : *obj) {
+      if (auto j = toJson(e)) out[k] = std::move(*j);
+    }
+    return out;
+  }
+  return std::nullopt;
+}
+
+// Numbers of every kind come back as double, as the record cannot tell them apart.
+std::any fromJson(const json& j) {
+  switch (j.type()) {
+    case json::value_t::string: return j.get<std::string>();
+    case json::value_t::boolean: return j.get<bool>();
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: return j.get<double>();
+    case json::value_t::array: {
+      AnyList out;
+      for (const auto& e : j) out.push_back(fromJson(e));
+      return out;
+    }
+    case json::value_t::object: {
+      Values out;
+      for (const auto& [k, e] : j.items()) out.emplace(k, fromJson(e));
+      return out;
+    }
+    default: return {};
+  }
+}
+
+// The log file named by a record is written to later: only a plain name in
+// the working directory is accepted from a file on disk.
+bool isBareFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\:") == std::string::npos;
+}
+
+}  // namespace
+
+Values sessionRecord(Values store, const std::string& workflow, const SessionHooks& hooks) {
+  store[kWorkflowKey] = workflow;
+  auto password = readText(store, kSshPasswordKey);
+  store.erase(kSshPasswordKey);
+  if (password && !password->empty()) {
+    if (auto sealed = encryptPassword(*password, hooks.key)) {
+      store[kSshPasswordEncryptedKey] = std::move(*sealed);
+    } else if (hooks.log) {
+      hooks.log("Warning: Failed to encrypt password");
+    }
+  }
+  return store;
+}
+
+std::string encodeRecord(const Values& values) {
+  json doc = json::object();
+  for (const auto& [k, v] : values) {
+    if (auto j = toJson(v)) doc[k] = std::move(*j);
+  }
+  return doc.dump(1, '\t', false, json::error_handler_t::replace);
+}
+
+Status saveParams(const Values& values, const std::string& path, platform::WriteRule rule) {
+  const std::string text = encodeRecord(values);
+  if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0) {
+    if (auto made = platform::makeDirectories(path.substr(0, slash), 0700); !made) {
+      return fail(made.error());
+    }
+  }
+  if (auto st = platform::writeFileAtomically(path, text, 0600, rule); !st) return st;
+  if (path.find(kSessionRecordPath) != std::string::npos) (void)platform::hideFile(path);
+  return {};
+}
+
+std::optional<Values> loadSession(const std::string& path, const SessionHooks& hooks) {
+  std::string file;
+  if (path == kSessionRecordPath) {
+    file = std::string("./") + kSessionRecordPath;
+  } else if (path.find("fail_") != std::string::npos || path.find("success_") != std::string::npos) {
+    file = path;
+  } else {
+    return std::nullopt;
+  }
+  auto info = platform::fileSystem()->stat(file);
+  if (!info || info->kind != platform::FileKind::kRegular || info->size > kMaxRecordSize ||
+      !platform::isOwnPrivateFile(file)) {
+    return std::nullopt;
+  }
+  auto text = platform::readFile(file);
+  if (!text) return std::nullopt;
+  json doc = json::parse(*text, nullptr, false);
+  if (!doc.is_object()) return std::nullopt;
+  Values values = std::any_cast<Values>(fromJson(doc));
+
+  if (auto sealed = readText(values, kSshPasswordEncryptedKey); sealed && hooks.key) {
+    if (auto plain = decryptPassword(*sealed, hooks.key)) {
+      values[kSshPasswordKey] = std::move(*plain);
+      values.erase(kSshPasswordEncryptedKey);
+    } else if (hooks.log) {
+      hooks.log("Warning: Failed to decrypt SSH password from session");
+    }
+  }
+  if (auto it = values.find(kConfigKey); it != values.end()) {
+    auto* obj = std::any_cast<Values>(&it->second);
+    StringMap config = obj ? textMembersOf(*obj) : StringMap{};
+    auto log = config.find(kConfigLogFile);
+    if (obj && (log == config.end() || isBareFileName(log->second))) {
+      it->second = std::move(config);
+    } else {
+      values.erase(it);  // the running wizard keeps its own
+    }
+  }
+  for (const char* key : {"dns_alt_names", "compiler_hosts"}) {
+    if (auto it = values.find(key); it != values.end()) {
+      if (auto* list = std::any_cast<AnyList>(&it->second)) it->second = textsOf(*list);
+    }
+  }
+  return values;
+}
+
+}  // namespace otx::wizard
