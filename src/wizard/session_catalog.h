@@ -1,0 +1,35 @@
+#pragma once
+// What can be resumed, and how: the last session and the newest outcome
+// records, and the commands that load one and start its workflow.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tea/cmd.h"
+#include "wizard/data_store.h"
+
+namespace otx::wizard {
+
+struct SessionEntry {
+  std::string name;  // shown to the operator
+  std::string path;  // handed to loadSession
+};
+
+inline constexpr std::size_t kMaxListedRecords = 10;
+
+// "Last session" first when ".lastsession" exists, then the regular files of
+// "./data" whose names end in ".json", newest first, at most ten. A folder
+// that cannot be read lists nothing from it.
+std::vector<SessionEntry> listSessions();
+
+// True when listSessions() would list anything.
+bool hasSessions();
+
+// After the record at `path` was loaded (or could not be): save it, close the
+// overlays, start the workflow it belongs to and, where the sizing stage is
+// already answered, go to the version step. Only the two workflow names are
+// ever asked for; a record of an unknown kind starts nothing.
+tea::Cmd resumeCmd(const std::string& path, const std::optional<Values>& loaded);
+
+}  // namespace otx::wizard
