@@ -14,8 +14,6 @@
 
 namespace otx::wizard {
 
-const Error kWizardFailedToStartUp("wizard failed to start up");
-
 WizardParts WizardParts::real(const std::string& logFile) {
   WizardParts parts;
   parts.key = userSessionKey();
@@ -26,13 +24,6 @@ WizardParts WizardParts::real(const std::string& logFile) {
   parts.conditions = ConditionHooks::real();
   parts.program.altScreen = true;
   return parts;
-}
-
-MainModel startingModel(const std::string& version, const std::string& logFile,
-                        const WizardParts& parts) {
-  auto workflows = std::make_shared<WorkflowTable>(buildWorkflows(parts.steps, parts.conditions));
-  Values store{{kConfigKey, StringMap{{kConfigVersion, version}, {kConfigLogFile, logFile}}}};
-  return MainModel(std::move(workflows), parts.entry, std::move(store));
 }
 
 Status wizard(const std::string& version, const std::string& logFile) {
