@@ -19,11 +19,30 @@ MainModel::MainModel(std::shared_ptr<WorkflowTable> workflows, EntryScreens entr
 tea::Cmd MainModel::init() { return currentScreen_.init(); }
 
 tea::Next MainModel::update(const tea::Msg& msg) {
+  // Every screen keeps the terminal's size, not only the one on top, so a
+  // resize while an overlay is open still reaches the step underneath.
+  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
+    size_ = *size;
+    std::vector<tea::Cmd> cmds{deliver(currentScreen_, msg)};
+    for (auto& s : subscreens_) cmds.push_back(deliver(s, msg));
+    return tea::stay(tea::Batch(std::move(cmds)));
+  }
   tea::Cmd own = navigate(msg);
-  tea::Model& target = top();
-  tea::Next next = target.update(msg);
-  if (next.replacement) target = std::move(*next.replacement);
-  return tea::stay(tea::Batch({std::move(own), std::move(next.cmd)}));
+  tea::Cmd forwarded = deliver(top(), msg);
+  return tea::stay(tea::Batch({std::move(own), std::move(forwarded)}));
+}
+
+tea::Cmd MainModel::deliver(tea::Model& screen, const tea::Msg& msg) {
+  tea::Next next = screen.update(msg);
+  if (next.replacement) screen = std::move(*next.replacement);
+  return std::move(next.cmd);
+}
+
+// A screen taken from a step record or built just now has not seen the
+// terminal's size yet: it gets the last one before anything else.
+tea::Cmd MainModel::enter(tea::Model& screen) {
+  tea::Cmd sized = size_ ? deliver(screen, *size_) : tea::Cmd{};
+  return tea::Batch({std::move(sized), screen.init()});
 }
 
 std::string MainModel::view() const {
@@ -37,7 +56,7 @@ tea::Cmd MainModel::navigate(const tea::Msg& msg) {
   if (auto* m = std::any_cast<GoToScreenMsg>(&msg)) return goToScreen(m->screenName);
   if (auto* m = std::any_cast<GotoSubscreenMsg>(&msg)) {
     subscreens_.push_back(m->subscreen);
-    return subscreens_.back().init();
+    return enter(subscreens_.back());
   }
   if (std::any_cast<ExitSubscreensMsg>(&msg)) {
     subscreens_.clear();
@@ -109,7 +128,7 @@ tea::Cmd MainModel::prevScreen() {
 tea::Cmd MainModel::prevStage() {
   if (workflow_.index <= 0) {
     currentScreen_ = lastKnownScreen_;
-    return currentScreen_.init();
+    return enter(currentScreen_);
   }
   --workflow_.index;
   Stage& s = stage();
@@ -136,7 +155,8 @@ tea::Cmd MainModel::goToScreen(const std::string& name) {
 // which the warning ignores, and asks again when the warning closes.
 tea::Cmd MainModel::goToWarningScreen() {
   subscreens_.push_back(entry_.exitWarning());
-  return currentScreen_.init();
+  tea::Cmd sized = size_ ? deliver(subscreens_.back(), *size_) : tea::Cmd{};
+  return tea::Batch({std::move(sized), currentScreen_.init()});
 }
 
 tea::Cmd MainModel::returnToLoadSession() {
@@ -144,14 +164,15 @@ tea::Cmd MainModel::returnToLoadSession() {
   lastKnownScreen_ = entry_.choice();
   currentScreen_ = lastKnownScreen_;
   subscreens_.push_back(entry_.sessionList());
-  return currentScreen_.init();
+  tea::Cmd sized = size_ ? deliver(subscreens_.back(), *size_) : tea::Cmd{};
+  return tea::Batch({std::move(sized), enter(currentScreen_)});
 }
 
 tea::Cmd MainModel::show(const Step& step) {
   currentScreen_ = step.screen;
   currentStepNumber_ = step.stepNumber;
   store_[kCurrentStepKey] = currentStepNumber_;
-  return currentScreen_.init();
+  return enter(currentScreen_);
 }
 
 Stage& MainModel::stage() { return (*workflow_.stages)[workflow_.index]; }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ class MainModel {
   tea::Cmd goToWarningScreen();
   tea::Cmd returnToLoadSession();
   tea::Cmd show(const Step& step);
+  tea::Cmd deliver(tea::Model& screen, const tea::Msg& msg);
+  tea::Cmd enter(tea::Model& screen);
   Stage& stage();
   tea::Model& top();
 
@@ -60,6 +63,7 @@ class MainModel {
   int currentStepNumber_ = 0;
   std::vector<tea::Model> subscreens_;
   Values store_;
+  std::optional<tea::WindowSizeMsg> size_;
 };
 
 }  // namespace otx::wizard

@@ -270,6 +270,21 @@ TEST(MainModelTest, WarningOverlayReturnsToTheSameStep) {
   EXPECT_EQ(d.model().overlayCount(), 0u);
 }
 
+TEST(MainModelTest, EveryScreenKnowsTheTerminalSize) {
+  Driver d(fullWizard());
+  auto width = [&d] { return d.model().currentScreen().as<ProbeScreen>()->width; };
+  d.init().resize(100, 30);
+  EXPECT_EQ(width(), 100);
+  d.send(SetWorkflowMsg{kInstallWorkflow});
+  EXPECT_EQ(width(), 100);  // a step screen fresh from its record gets it first
+  d.key("ctrl+e");
+  d.resize(40, 10);  // while the warning is open
+  d.send(PrevScreenMsg{});
+  EXPECT_EQ(width(), 40);
+  d.key("enter");
+  EXPECT_EQ(width(), 40);
+}
+
 TEST(MainModelTest, ReturnToLoadSessionPutsTheListOverAFreshChoice) {
   Driver d(fullWizard());
   d.init().send(SetWorkflowMsg{kInstallWorkflow}).send(GotoSubscreenMsg{probe("other")});

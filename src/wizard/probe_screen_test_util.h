@@ -15,6 +15,7 @@ struct ProbeScreen {
   std::string label;
   std::shared_ptr<int> inits = std::make_shared<int>(0);  // shared by every copy
   Values received{};
+  int width = 0;  // from the last WindowSizeMsg
 
   tea::Cmd init() {
     ++*inits;
@@ -22,6 +23,7 @@ struct ProbeScreen {
   }
   tea::Next update(const tea::Msg& msg) {
     if (auto* r = std::any_cast<ReceiveDataMsg>(&msg)) received = r->values;
+    if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) width = size->width;
     auto* key = std::any_cast<tea::KeyMsg>(&msg);
     if (!key) return tea::stay();
     if (key->name() == "enter") return tea::stay(nextScreenCmd());
