@@ -6,6 +6,7 @@
 #include "runner/sarvik_package.h"
 #include "ui/color.h"
 #include "ui/style.h"
+#include "ui/theme.h"
 
 namespace otx::runner {
 namespace {
@@ -17,7 +18,7 @@ constexpr int kBarMaxWidth = 80;
 
 downloadModel::downloadModel(SarvikSettings settings, std::chrono::milliseconds pollInterval)
     : settings_(std::make_shared<const SarvikSettings>(std::move(settings))), pollInterval_(pollInterval) {
-  progress.setGradient("#5A56E0", "#EE6FF8");
+  progress.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
   initDownloads();
 }
 
@@ -102,7 +103,7 @@ std::string downloadModel::view() const {
     return pad + "\n  Download complete!\n\n Installing Sarvik and quitting...\n" +
            "\n  Please restart your terminal to use Sarvik.";
   }
-  static const ui::Style help = ui::Style().foreground(ui::Color::hex("#626262"));
+  const ui::Style& help = ui::theme().dim;
   return "\n" + pad + "\n  Downloading Sarvik ...\n\n" + progress.view() + "\n\n" + "\n\n" + pad +
          help.render("Press ctrl+c or q to quit\n\n");
 }

@@ -7,6 +7,7 @@
 #include "ui/layout.h"
 #include "ui/style.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::gallery {
 namespace {
@@ -33,7 +34,7 @@ Status digitsOnly(std::string_view s) {
 
 const ui::Style kLabel = ui::Style().bold();
 const ui::Style kDim = ui::Style().faint();
-const ui::Style kError = ui::Style().foreground(ui::Color::hex("#FF5F5F"));
+const ui::Style& kError = ui::theme().error;
 
 std::string label(std::string_view text, int width) { return kLabel.render(ui::padRight(text, width)); }
 
@@ -69,8 +70,8 @@ Gallery::Gallery() {
   spinners_.emplace_back("points", ui::Spinner(ui::spinners::points()));
   spinners_.emplace_back("pulse", ui::Spinner(ui::spinners::pulse()));
 
-  gradient_.setGradient("#5B8DEF", "#E86FD1");
-  fixed_.setGradient("#5B8DEF", "#E86FD1", true);
+  gradient_.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
+  fixed_.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd, true);
 
   resize(width_, height_);
   applyBindings();
