@@ -39,7 +39,7 @@ tea::Cmd downloadModel::init() {
 
 tea::Cmd downloadModel::pollLater() const {
   auto download = download_;
-  return tea::Tick(pollInterval_, [download](auto) -> tea::Msg {
+  return tea::tick(pollInterval_, [download](auto) -> tea::Msg {
     if (!download) return downloadMsg{Error("no download running")};
     if (download->complete()) {
       auto result = download->result();
@@ -62,12 +62,12 @@ tea::Next downloadModel::update(const tea::Msg& msg) {
     return tea::stay(pollLater());
   }
   if (auto* p = std::any_cast<progressMsg>(&msg)) {
-    return tea::stay(tea::Batch({progress.setPercent(p->fraction), pollLater()}));
+    return tea::stay(tea::batch({progress.setPercent(p->fraction), pollLater()}));
   }
   if (auto* d = std::any_cast<downloadMsg>(&msg)) {
     if (d->err) {
       err = d->err;
-      return tea::stay(tea::Quit());
+      return tea::stay(tea::quit());
     }
     // The publisher check ran as the download's last step.
     done = true;
@@ -79,7 +79,7 @@ tea::Next downloadModel::update(const tea::Msg& msg) {
   }
   if (auto* installed = std::any_cast<installDoneMsg>(&msg)) {
     installWarnings = installed->warnings;
-    return tea::stay(tea::Quit());
+    return tea::stay(tea::quit());
   }
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
     progress.setWidth(std::min(size->width - kBarMargin, kBarMaxWidth));
@@ -91,7 +91,7 @@ tea::Next downloadModel::update(const tea::Msg& msg) {
   if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
     if (key->name() == "ctrl+c" || key->name() == "q") {
       if (download_) download_->cancel();
-      return tea::stay(tea::Quit());
+      return tea::stay(tea::quit());
     }
   }
   return tea::stay();

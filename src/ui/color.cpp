@@ -83,7 +83,7 @@ Color Color::hex(std::string_view text) {
   } else {
     return c;
   }
-  Plain p{Kind::Rgb, static_cast<std::uint8_t>(v[0] * 16 + v[1]),
+  Plain p{Kind::kRgb, static_cast<std::uint8_t>(v[0] * 16 + v[1]),
           static_cast<std::uint8_t>(v[2] * 16 + v[3]), static_cast<std::uint8_t>(v[4] * 16 + v[5])};
   c.light_ = p;
   c.dark_ = p;
@@ -100,7 +100,7 @@ Color Color::fromRgb(Rgb value) {
 Color Color::ansi256(int index) {
   Color c;
   if (index < 0 || index > 255) return c;
-  Plain p{Kind::Palette, static_cast<std::uint8_t>(index), 0, 0};
+  Plain p{Kind::kPalette, static_cast<std::uint8_t>(index), 0, 0};
   c.light_ = p;
   c.dark_ = p;
   return c;
@@ -141,17 +141,17 @@ std::optional<int> Color::paletteIndex(bool darkBackground) const {
 }
 
 bool Color::appendSgr(std::string& out, bool background, const ColorEnv& env) const {
-  if (env.profile == ColorProfile::NoColor) return false;
+  if (env.profile == ColorProfile::kNoColor) return false;
   const Plain& p = env.darkBackground ? dark_ : light_;
   switch (p.kind) {
-    case Kind::None:
+    case Kind::kNone:
       return false;
-    case Kind::Palette:
+    case Kind::kPalette:
       out.append(background ? "48;5;" : "38;5;");
       appendNumber(out, p.r);
       return true;
-    case Kind::Rgb:
-      if (env.profile == ColorProfile::Ansi256) {
+    case Kind::kRgb:
+      if (env.profile == ColorProfile::kAnsi256) {
         out.append(background ? "48;5;" : "38;5;");
         appendNumber(out, nearestPaletteIndex(p.r, p.g, p.b));
         return true;
