@@ -6,6 +6,7 @@
 #include "runner/sarvik_package.h"
 #include "ui/color.h"
 #include "ui/style.h"
+#include "ui/theme.h"
 
 namespace otx::runner {
 namespace {
@@ -17,7 +18,7 @@ constexpr int kBarMaxWidth = 80;
 
 downloadModel::downloadModel(SarvikSettings settings, std::chrono::milliseconds pollInterval)
     : settings_(std::make_shared<const SarvikSettings>(std::move(settings))), pollInterval_(pollInterval) {
-  progress.setGradient("#5A56E0", "#EE6FF8");
+  progress.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
   initDownloads();
 }
 
@@ -38,7 +39,7 @@ tea::Cmd downloadModel::init() {
 
 tea::Cmd downloadModel::pollLater() const {
   auto download = download_;
-  return tea::Tick(pollInterval_, [download](auto) -> tea::Msg {
+  return tea::tick(pollInterval_, [download](auto) -> tea::Msg {
     if (!download) return downloadMsg{Error("no download running")};
     if (download->complete()) {
       auto result = download->result();
@@ -61,12 +62,12 @@ tea::Next downloadModel::update(const tea::Msg& msg) {
     return tea::stay(pollLater());
   }
   if (auto* p = std::any_cast<progressMsg>(&msg)) {
-    return tea::stay(tea::Batch({progress.setPercent(p->fraction), pollLater()}));
+    return tea::stay(tea::batch({progress.setPercent(p->fraction), pollLater()}));
   }
   if (auto* d = std::any_cast<downloadMsg>(&msg)) {
     if (d->err) {
       err = d->err;
-      return tea::stay(tea::Quit());
+      return tea::stay(tea::quit());
     }
     // The publisher check ran as the download's last step.
     done = true;
@@ -78,7 +79,7 @@ tea::Next downloadModel::update(const tea::Msg& msg) {
   }
   if (auto* installed = std::any_cast<installDoneMsg>(&msg)) {
     installWarnings = installed->warnings;
-    return tea::stay(tea::Quit());
+    return tea::stay(tea::quit());
   }
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
     progress.setWidth(std::min(size->width - kBarMargin, kBarMaxWidth));
@@ -90,7 +91,7 @@ tea::Next downloadModel::update(const tea::Msg& msg) {
   if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
     if (key->name() == "ctrl+c" || key->name() == "q") {
       if (download_) download_->cancel();
-      return tea::stay(tea::Quit());
+      return tea::stay(tea::quit());
     }
   }
   return tea::stay();
@@ -102,7 +103,7 @@ std::string downloadModel::view() const {
     return pad + "\n  Download complete!\n\n Installing Sarvik and quitting...\n" +
            "\n  Please restart your terminal to use Sarvik.";
   }
-  static const ui::Style help = ui::Style().foreground(ui::Color::hex("#626262"));
+  const ui::Style& help = ui::theme().dim;
   return "\n" + pad + "\n  Downloading Sarvik ...\n\n" + progress.view() + "\n\n" + "\n\n" + pad +
          help.render("Press ctrl+c or q to quit\n\n");
 }

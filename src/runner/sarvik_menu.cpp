@@ -15,9 +15,9 @@ tea::Next menuModel::update(const tea::Msg& msg) {
     cursor = (cursor - 1 + rows) % rows;
   } else if (name == "enter") {
     chosen = choices[static_cast<std::size_t>(cursor)].action;
-    return tea::stay(tea::Quit());
+    return tea::stay(tea::quit());
   } else if (name == "q" || name == "ctrl+c") {
-    return tea::stay(tea::Quit());
+    return tea::stay(tea::quit());
   }
   return tea::stay();
 }

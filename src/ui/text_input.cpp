@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 
 TextInput::TextInput() {
-  placeholderStyle_ = Style().foreground(Color::adaptive(Color::hex("#9A9A9A"), Color::hex("#6C6C6C")));
+  placeholderStyle_ = theme().placeholder;
 }
 
 tea::Cmd TextInput::focus() { return cursor_.focus(); }
@@ -131,11 +132,11 @@ tea::Cmd TextInput::update(const tea::Msg& msg) {
 
 std::string TextInput::shown(std::size_t i) const {
   switch (echoMode_) {
-    case EchoMode::Normal:
+    case EchoMode::kNormal:
       return value_[i];
-    case EchoMode::Password:
+    case EchoMode::kPassword:
       return echoChar_;
-    case EchoMode::None:
+    case EchoMode::kNone:
       return {};
   }
   return {};

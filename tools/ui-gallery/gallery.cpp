@@ -7,6 +7,7 @@
 #include "ui/layout.h"
 #include "ui/style.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::gallery {
 namespace {
@@ -33,7 +34,7 @@ Status digitsOnly(std::string_view s) {
 
 const ui::Style kLabel = ui::Style().bold();
 const ui::Style kDim = ui::Style().faint();
-const ui::Style kError = ui::Style().foreground(ui::Color::hex("#FF5F5F"));
+const ui::Style& kError = ui::theme().error;
 
 std::string label(std::string_view text, int width) { return kLabel.render(ui::padRight(text, width)); }
 
@@ -57,7 +58,7 @@ Gallery::Gallery() {
   fields_[0].setCharLimit(253);
   fields_[1].setValidator(digitsOnly);
   fields_[1].setCharLimit(9);
-  fields_[2].setEchoMode(ui::EchoMode::Password);
+  fields_[2].setEchoMode(ui::EchoMode::kPassword);
 
   area_.setPrompt("> ");
   area_.setPlaceholder("compiler1.example.com");
@@ -69,8 +70,8 @@ Gallery::Gallery() {
   spinners_.emplace_back("points", ui::Spinner(ui::spinners::points()));
   spinners_.emplace_back("pulse", ui::Spinner(ui::spinners::pulse()));
 
-  gradient_.setGradient("#5B8DEF", "#E86FD1");
-  fixed_.setGradient("#5B8DEF", "#E86FD1", true);
+  gradient_.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
+  fixed_.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd, true);
 
   resize(width_, height_);
   applyBindings();
@@ -130,7 +131,7 @@ tea::Cmd Gallery::show(Section s) {
     case Section::Spinner: {
       std::vector<tea::Cmd> ticks;
       for (auto& [name, sp] : spinners_) ticks.push_back(sp.tick());
-      return tea::Batch(std::move(ticks));
+      return tea::batch(std::move(ticks));
     }
     default:
       return {};
@@ -155,7 +156,7 @@ tea::Cmd Gallery::forwardToWidgets(const tea::Msg& msg) {
   }
   cmds.push_back(solid_.update(msg));
   cmds.push_back(gradient_.update(msg));
-  return tea::Batch(std::move(cmds));
+  return tea::batch(std::move(cmds));
 }
 
 tea::Next Gallery::update(const tea::Msg& msg) {
@@ -165,7 +166,7 @@ tea::Next Gallery::update(const tea::Msg& msg) {
   }
   if (const auto* key = std::any_cast<tea::KeyMsg>(&msg); key != nullptr && !key->paste) {
     const int here = static_cast<int>(section_);
-    if (keys_.quit.matches(*key)) return tea::stay(tea::Quit());
+    if (keys_.quit.matches(*key)) return tea::stay(tea::quit());
     if (keys_.next.matches(*key)) return tea::stay(show(static_cast<Section>((here + 1) % kSectionCount)));
     if (keys_.prev.matches(*key)) {
       return tea::stay(show(static_cast<Section>((here + kSectionCount - 1) % kSectionCount)));
@@ -177,12 +178,12 @@ tea::Next Gallery::update(const tea::Msg& msg) {
     if (keys_.fieldUp.matches(*key)) return tea::stay(focusField(field_ - 1));
     if (keys_.fieldDown.matches(*key)) return tea::stay(focusField(field_ + 1));
     if (keys_.fill.matches(*key)) {
-      return tea::stay(tea::Batch({solid_.incrPercent(0.1), gradient_.incrPercent(0.1)}));
+      return tea::stay(tea::batch({solid_.incrPercent(0.1), gradient_.incrPercent(0.1)}));
     }
     if (keys_.drain.matches(*key)) {
-      return tea::stay(tea::Batch({solid_.decrPercent(0.1), gradient_.decrPercent(0.1)}));
+      return tea::stay(tea::batch({solid_.decrPercent(0.1), gradient_.decrPercent(0.1)}));
     }
-    if (keys_.reset.matches(*key)) return tea::stay(tea::Batch({solid_.setPercent(0), gradient_.setPercent(0)}));
+    if (keys_.reset.matches(*key)) return tea::stay(tea::batch({solid_.setPercent(0), gradient_.setPercent(0)}));
   }
   return tea::stay(forwardToWidgets(msg));
 }
