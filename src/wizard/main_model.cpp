@@ -25,11 +25,11 @@ tea::Next MainModel::update(const tea::Msg& msg) {
     size_ = *size;
     std::vector<tea::Cmd> cmds{deliver(currentScreen_, msg)};
     for (auto& s : subscreens_) cmds.push_back(deliver(s, msg));
-    return tea::stay(tea::Batch(std::move(cmds)));
+    return tea::stay(tea::batch(std::move(cmds)));
   }
   tea::Cmd own = navigate(msg);
   tea::Cmd forwarded = deliver(top(), msg);
-  return tea::stay(tea::Batch({std::move(own), std::move(forwarded)}));
+  return tea::stay(tea::batch({std::move(own), std::move(forwarded)}));
 }
 
 tea::Cmd MainModel::deliver(tea::Model& screen, const tea::Msg& msg) {
@@ -42,7 +42,7 @@ tea::Cmd MainModel::deliver(tea::Model& screen, const tea::Msg& msg) {
 // terminal's size yet: it gets the last one before anything else.
 tea::Cmd MainModel::enter(tea::Model& screen) {
   tea::Cmd sized = size_ ? deliver(screen, *size_) : tea::Cmd{};
-  return tea::Batch({std::move(sized), screen.init()});
+  return tea::batch({std::move(sized), screen.init()});
 }
 
 std::string MainModel::view() const {
@@ -156,7 +156,7 @@ tea::Cmd MainModel::goToScreen(const std::string& name) {
 tea::Cmd MainModel::goToWarningScreen() {
   subscreens_.push_back(entry_.exitWarning());
   tea::Cmd sized = size_ ? deliver(subscreens_.back(), *size_) : tea::Cmd{};
-  return tea::Batch({std::move(sized), currentScreen_.init()});
+  return tea::batch({std::move(sized), currentScreen_.init()});
 }
 
 tea::Cmd MainModel::returnToLoadSession() {
@@ -165,7 +165,7 @@ tea::Cmd MainModel::returnToLoadSession() {
   currentScreen_ = lastKnownScreen_;
   subscreens_.push_back(entry_.sessionList());
   tea::Cmd sized = size_ ? deliver(subscreens_.back(), *size_) : tea::Cmd{};
-  return tea::Batch({std::move(sized), enter(currentScreen_)});
+  return tea::batch({std::move(sized), enter(currentScreen_)});
 }
 
 tea::Cmd MainModel::show(const Step& step) {

@@ -88,7 +88,7 @@ tea::Cmd resumeCmd(const std::string& path, const std::optional<Values>& loaded)
   } else if (job == "upgrade" || job == "convert") {
     cmds.push_back(setWorkflowCmd(kUpgradeWorkflow));
   }
-  return tea::Sequence(std::move(cmds));
+  return tea::sequence(std::move(cmds));
 }
 
 }  // namespace otx::wizard

@@ -35,7 +35,7 @@ TEST(SessionFilterTest, QuitWritesTheRecordWithTheWorkflowAndSealedPassword) {
   d.send(SetWorkflowMsg{kInstallWorkflow}).send(tea::KeyMsg{"x"});
   EXPECT_FALSE(std::filesystem::exists(".lastsession"));
 
-  d.run(tea::Quit());
+  d.run(tea::quit());
   EXPECT_TRUE(d.quitRequested());
   const std::string text = testing::readText(".lastsession");
   EXPECT_EQ(text.find("hunter2"), std::string::npos);
@@ -51,12 +51,12 @@ TEST(SessionFilterTest, QuittingBeforeAnyWorkflowRecordsAnEmptyOne) {
   testing::TempWorkDir dir;
   otx::testing::Headless<tea::Model> d(wizardModel());
   d.setFilter(sessionFilter(key(), "sub/record"));
-  d.init().run(tea::Quit());
+  d.init().run(tea::quit());
   EXPECT_NE(testing::readText("sub/record").find("\"workflow\": \"\""), std::string::npos);
 
   // Other programs' models pass through untouched.
   otx::testing::Headless<tea::Model> other(testing::probe("plain"));
-  other.setFilter(sessionFilter(key(), "other-record")).run(tea::Quit());
+  other.setFilter(sessionFilter(key(), "other-record")).run(tea::quit());
   EXPECT_TRUE(other.quitRequested());
   EXPECT_FALSE(std::filesystem::exists("other-record"));
 }

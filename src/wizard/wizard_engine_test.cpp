@@ -54,7 +54,7 @@ TEST(WizardEngineTest, QuitThenResumeLandsOnTheVersionStepWithThePassword) {
     d.send(SaveDataMsg{{{"sshPassword", std::string("pw")}, {"p1_compiler_count", 3}}});
     d.key("enter");
     EXPECT_EQ(d.view(), "version");
-    d.key("ctrl+e").run(tea::Quit());
+    d.key("ctrl+e").run(tea::quit());
     ASSERT_TRUE(d.quitRequested());
   }
   ASSERT_TRUE(hasSessions());
@@ -78,7 +78,7 @@ TEST(WizardEngineTest, ARecordFromAnotherUserResumesWithoutThePassword) {
   testing::TempWorkDir dir;
   {
     auto d = start(standIns('k'));
-    d.send(SaveDataMsg{{{"sshPassword", std::string("pw")}}}).run(tea::Quit());
+    d.send(SaveDataMsg{{{"sshPassword", std::string("pw")}}}).run(tea::quit());
   }
   const auto other = standIns('o');
   std::vector<std::string> warnings;
