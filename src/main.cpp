@@ -9,7 +9,9 @@
 #include "base/dotenv.h"
 #include "base/log.h"
 #include "cli/command_tree.h"
+#include "cli/operations.h"
 #include "cli/program_info.h"
+#include "wizard/wizard.h"
 
 int main(int argc, char** argv) {
   // The log file's name carries the start time: fix it before anything runs.
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
     spdlog::debug("Error loading .env file. {}", loaded.error().message());
   }
   otx::log::initStartup();
+
+  otx::cli::operations().wizard = [](const std::string& version, const std::string& logFile) {
+    return otx::wizard::wizard(version, logFile);
+  };
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto status = otx::cli::Execute(otx::cli::kVersion, args); !status) {

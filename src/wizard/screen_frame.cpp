@@ -1,0 +1,69 @@
+#include "wizard/screen_frame.h"
+
+#include <utility>
+
+#include "wizard/messages.h"
+#include "wizard/toolkit/help_menu.h"
+#include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/markdown_view.h"
+
+namespace otx::wizard {
+
+ScreenFrame::ScreenFrame(FrameOptions options)
+    : options_(std::move(options)), help_(styleHelpMenu()) {}
+
+tea::Cmd ScreenFrame::request(std::vector<std::string> ownKeys) const {
+  ownKeys.push_back(kToggledControlsKey);
+  if (options_.stepScreen) {
+    ownKeys.push_back(kTotalStepsKey);
+    ownKeys.push_back(kCurrentStepKey);
+  }
+  return getDataCmd(std::move(ownKeys));
+}
+
+std::optional<tea::Cmd> ScreenFrame::handle(const tea::Msg& msg) {
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    if (auto full = readBool(data->values, kToggledControlsKey)) help_.setShowAll(*full);
+    if (options_.stepScreen) {
+      step_ = readInt(data->values, kCurrentStepKey).value_or(step_);
+      total_ = readInt(data->values, kTotalStepsKey).value_or(total_);
+    }
+    return std::nullopt;
+  }
+  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
+    help_.setWidth(size->width);
+    return tea::Cmd{};
+  }
+  auto* key = std::any_cast<tea::KeyMsg>(&msg);
+  if (!key) return std::nullopt;
+  if (helpDisplayed_) {
+    helpDisplayed_ = false;
+    return tea::Cmd{};
+  }
+  if (!options_.helpPage.empty() && options_.keys.matchesHelp(*key)) {
+    helpDisplayed_ = true;
+    return tea::Cmd{};
+  }
+  if (options_.keys.matchesToggle(*key)) {
+    help_.setShowAll(!help_.showAll());
+    return options_.saveToggleAtOnce ? saveDataCmd(save({})) : tea::Cmd{};
+  }
+  return std::nullopt;
+}
+
+Values ScreenFrame::save(Values own) const {
+  own[kToggledControlsKey] = help_.showAll();
+  return own;
+}
+
+bool ScreenFrame::matches(Control c, const tea::Msg& msg) const {
+  auto* key = std::any_cast<tea::KeyMsg>(&msg);
+  return key && options_.keys.matches(c, *key);
+}
+
+std::string ScreenFrame::view(const std::string& body) const {
+  if (helpDisplayed_) return helpPageView(options_.title, options_.helpPage, step_, total_);
+  return printWithLayout(getTitle(options_.title, step_, total_), body, help_.view(options_.keys));
+}
+
+}  // namespace otx::wizard

@@ -1,0 +1,63 @@
+#pragma once
+// What every wizard screen shares, held once: the key help and its toggled
+// state, the step numbers, the help page on CTRL+H, and the frame of title,
+// body and key help. A screen keeps one ScreenFrame, asks it to handle each
+// message first, and handles what is left:
+//
+//   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+//   ... the screen's own keys and data ...
+//   return frame_.view(body);
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tea/cmd.h"
+#include "tea/msg.h"
+#include "ui/help.h"
+#include "wizard/data_store.h"
+#include "wizard/toolkit/key_map.h"
+
+namespace otx::wizard {
+
+struct FrameOptions {
+  std::string title;          // "Install - Disaster recovery"
+  std::string helpPage;       // "disasterRecovery.md"; empty: no help page
+  KeyMap keys;
+  bool stepScreen = false;    // shows "Progress: N%" from the numbering keys
+  bool saveToggleAtOnce = false;  // CTRL+K saves the key help state immediately
+};
+
+class ScreenFrame {
+ public:
+  explicit ScreenFrame(FrameOptions options);
+
+  // The data request of a screen's init(): its own keys, the key help state
+  // and, on step screens, the numbering.
+  tea::Cmd request(std::vector<std::string> ownKeys) const;
+
+  // The shared part of a message: a data answer's key help state and step
+  // numbers (not used up: the screen reads its own keys too), the terminal
+  // width, and the keys every screen treats alike (while the help page
+  // shows, any key closes it; CTRL+H opens it; CTRL+K flips the key help).
+  // Returns the command when the message was used up, nullopt otherwise.
+  std::optional<tea::Cmd> handle(const tea::Msg& msg);
+
+  // `own` with the key help state added: what a screen saves.
+  Values save(Values own) const;
+
+  const KeyMap& keys() const { return options_.keys; }
+  bool matches(Control c, const tea::Msg& msg) const;
+
+  // The help page while it shows, else the framed screen.
+  std::string view(const std::string& body) const;
+
+ private:
+  FrameOptions options_;
+  ui::Help help_;
+  bool helpDisplayed_ = false;
+  int step_ = 0;
+  int total_ = 0;
+};
+
+}  // namespace otx::wizard

@@ -1,0 +1,36 @@
+#include "wizard/screens/entry/final_screen.h"
+
+#include <utility>
+
+#include "platform/env.h"
+#include "ui/help.h"
+#include "wizard/messages.h"
+#include "wizard/toolkit/key_map.h"
+#include "wizard/toolkit/layout.h"
+
+namespace otx::wizard {
+
+FinalScreen::FinalScreen(std::string titleText) : titleText_(std::move(titleText)) {}
+
+tea::Next FinalScreen::update(const tea::Msg& msg) {
+  auto* key = std::any_cast<tea::KeyMsg>(&msg);
+  if (!key) return tea::stay();
+  if (controlBinding(Control::kExit).matches(*key)) return tea::stay(tea::quit());
+  if (controlBinding(Control::kBack).matches(*key)) return tea::stay(prevScreenCmd());
+  return tea::stay();
+}
+
+std::string FinalScreen::view() const {
+  // The address is a setting (OTX_PRODUCT_URL), like every address the program shows.
+  const std::string body =
+      "Your Quarion (QX) cluster is ready. Thank you for choosing Tolvane.\n\n"
+      "Make the most of it with our companion products: Quarion Insight turns the state of your "
+      "managed nodes into reports and dashboards, and Quarion Relay reaches nodes in networks "
+      "your primary server cannot see. Find out more on the Quarion product page: " +
+      platform::getEnv("OTX_PRODUCT_URL").value_or("https://www.tolvane.example/quarion") +
+      "\n\nPress CTRL+E to exit\n\n";
+  return printWithLayout(getTitle(titleText_, 1, 1), body,
+                         ui::Help().shortHelpView({controlBinding(Control::kBack)}));
+}
+
+}  // namespace otx::wizard

@@ -1,0 +1,31 @@
+#pragma once
+// The session list: the last session and the newest outcome records. ENTER
+// loads the chosen record into the data store and starts its workflow.
+
+#include <string>
+#include <vector>
+
+#include "tea/model.h"
+#include "ui/selection_list.h"
+#include "wizard/screen_frame.h"
+#include "wizard/session_catalog.h"
+#include "wizard/session_record.h"
+
+namespace otx::wizard {
+
+class LoadSession {
+ public:
+  explicit LoadSession(SessionHooks hooks);
+
+  tea::Cmd init();
+  tea::Next update(const tea::Msg& msg);
+  std::string view() const;
+
+ private:
+  ScreenFrame frame_;
+  std::vector<SessionEntry> entries_;
+  ui::SelectionList list_;
+  SessionHooks hooks_;
+};
+
+}  // namespace otx::wizard

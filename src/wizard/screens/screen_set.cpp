@@ -1,0 +1,27 @@
+#include "wizard/screens/screen_set.h"
+
+#include "wizard/screens/entry/exit_warning.h"
+#include "wizard/screens/entry/install_type.h"
+#include "wizard/screens/entry/load_session.h"
+#include "wizard/screens/sizing/disaster_recovery.h"
+
+namespace otx::wizard {
+
+EntryScreens entryScreens(const SessionHooks& hooks) {
+  auto sessionList = [hooks] { return tea::Model(LoadSession(hooks)); };
+  return {.choice = [sessionList] { return tea::Model(InstallType(sessionList)); },
+          .exitWarning = [] { return tea::Model(ExitWarning()); },
+          .sessionList = sessionList};
+}
+
+// Steps join as their screens are written; the tables skip the others.
+ScreenSource stepScreens() {
+  return [](ScreenId id, Mode) -> std::optional<tea::Model> {
+    switch (id) {
+      case ScreenId::kDisasterRecovery: return tea::Model(DisasterRecovery());
+      default: return std::nullopt;
+    }
+  };
+}
+
+}  // namespace otx::wizard

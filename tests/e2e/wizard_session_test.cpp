@@ -1,0 +1,187 @@
+// The wizard in a pseudo-terminal, as an operator meets it: the choice screen,
+// a workflow step and back, a help page, leaving through the exit warning,
+// the session record left behind, and resuming it on the next start.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "support/pty_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using otx::testing::PtyDriver;
+
+std::string envOr(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v ? v : fallback;
+}
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WizardSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = fs::temp_directory_path() / ("otx-wizard-e2e-" + std::to_string(std::random_device{}()));
+    fs::create_directories(work_ / "data");
+  }
+  void TearDown() override { fs::remove_all(work_); }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(work_ / name, std::ios::binary) << text;
+    fs::permissions(work_ / name, fs::perms::owner_read | fs::perms::owner_write);
+  }
+
+  PtyDriver::Options wizard(int cols = 100, int rows = 30) {
+    PtyDriver::Options o;
+    o.argv = {envOr("OTX_BIN", "otx"), "wizard"};
+    o.cols = cols;
+    o.rows = rows;
+    o.workdir = work_.string();
+    o.env = {{"PATH", envOr("OTX_SOURCE_DIR", ".") + "/tools/sarvik-sim:" + envOr("PATH", "/usr/bin:/bin")},
+             {"XDG_CONFIG_HOME", configHome_}};
+    return o;
+  }
+
+  // Leaves through the warning; returns the exit status.
+  static int leave(PtyDriver& d) {
+    d.press("ctrl+e");
+    EXPECT_TRUE(d.waitFor("Are you sure you want to leave Tolvane Installation Manager (OTX)?"));
+    d.press("down");
+    EXPECT_TRUE(d.waitFor("[*] Yes, I want to leave OTX"));
+    d.press("enter");
+    auto status = d.waitExit();
+    EXPECT_FALSE(d.screen().altScreen());
+    return status.value_or(-1);
+  }
+
+  // From the choice screen, opens "Load" (the third row, which a small
+  // terminal may not show) and picks the first entry, named `name`.
+  static void resume(PtyDriver& d, const std::string& name) {
+    d.press("down");
+    d.press("down");
+    d.pump(std::chrono::milliseconds(200));
+    d.press("enter");
+    ASSERT_TRUE(d.waitFor("Select a previous session"));
+    ASSERT_TRUE(d.waitFor("[*] " + name));
+    d.press("enter");
+  }
+
+  fs::path work_;
+  std::string configHome_ = (fs::temp_directory_path() / "otx-wizard-e2e-config").string();
+};
+
+TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
+  configHome_ = (work_ / "config").string();
+  write("data/fail_install_20240501_093015.json",
+        R"({"sshPassword": "Pw-e2e-7431", "primary_host": "qx1.example.com", "managed_node_count": "1999"})");
+  {
+    PtyDriver d(wizard());
+    ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
+    EXPECT_TRUE(d.screen().altScreen());
+    EXPECT_NE(d.screenText().find("Welcome to Tolvane Installation Manager"), std::string::npos);
+    EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
+
+    d.press("enter");
+    ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
+    EXPECT_TRUE(d.waitFor("[*] Yes, I would like to set up disaster recovery."));
+    d.press("ctrl+b");
+    ASSERT_TRUE(d.waitFor("What would you like to do?"));
+    EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
+
+    d.press("down");
+    ASSERT_TRUE(d.waitFor("Before upgrading your installation"));  // only while Upgrade is highlighted
+    d.press("up");
+    d.press("ctrl+h");
+    ASSERT_TRUE(d.waitFor("Press any key to return"));
+    EXPECT_NE(d.screenText().find("- Help"), std::string::npos);
+    d.press("x");
+    ASSERT_TRUE(d.waitFor("What would you like to do?"));
+
+    resume(d, "fail_install_20240501_093015");
+    ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
+    EXPECT_EQ(leave(d), 0);
+  }
+  const fs::path record = work_ / ".lastsession";
+  ASSERT_TRUE(fs::exists(record));
+  EXPECT_EQ(fs::status(record).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string first = readAll(record);
+  EXPECT_EQ(first.find("Pw-e2e-7431"), std::string::npos);
+  EXPECT_NE(first.find("\"sshPassword_encrypted\""), std::string::npos);
+  EXPECT_NE(first.find("\"workflow\": \"qxInstall\""), std::string::npos);
+  EXPECT_NE(first.find("qx1.example.com"), std::string::npos);
+
+  // Next start: the last session comes first in the list and resumes the
+  // install workflow. Its password was opened and sealed again (fresh nonce).
+  {
+    PtyDriver d(wizard());
+    ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
+    resume(d, "Last session");
+    ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
+    EXPECT_EQ(leave(d), 0);
+  }
+  const std::string second = readAll(record);
+  EXPECT_NE(second.find("\"sshPassword_encrypted\""), std::string::npos);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second.find("Pw-e2e-7431"), std::string::npos);
+}
+
+TEST_F(WizardSessionTest, BadRecordsAndOddTerminalsNeitherCrashNorHang) {
+  struct Case {
+    const char* what;
+    int cols, rows;
+    std::pair<std::string, std::string> env;
+    std::string record;
+  };
+  const Case cases[] = {
+      {"truncated record, 40x10", 40, 10, {"LANG", "C.UTF-8"}, R"({"workflow": "qxIns)"},
+      {"not JSON, 250x80", 250, 80, {"LANG", "C.UTF-8"}, "hello"},
+      {"wrong kinds, NO_COLOR", 100, 30, {"NO_COLOR", "1"},
+       R"({"workflow": 3, "config": [], "dns_alt_names": {}, "sshPassword_encrypted": 1})"},
+      {"unknown workflow, TERM=dumb", 80, 24, {"TERM", "dumb"}, R"({"workflow": "qxRemove"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(".lastsession", c.record);
+    auto options = wizard(c.cols, c.rows);
+    options.env.push_back(c.env);
+    PtyDriver d(options);
+    ASSERT_TRUE(d.waitFor("Welcome to Tolvane", std::chrono::seconds(10)));
+    resume(d, "Last session");
+    // Nothing loaded and no workflow started: the choice screen again.
+    ASSERT_TRUE(d.waitUntil([](const otx::testing::VtScreen& s) {
+      return s.text().find("Welcome to Tolvane") != std::string::npos &&
+             s.text().find("Which session") == std::string::npos;
+    }));
+    EXPECT_EQ(leave(d), 0);
+  }
+}
+
+TEST_F(WizardSessionTest, AFatalLogEntryRestoresTheTerminal) {
+  // The resumed record names a log file that cannot be written, and no key
+  // can be made for the password: the warning about it cannot be logged.
+  write("not-a-folder", "x");
+  configHome_ = (work_ / "not-a-folder").string();
+  write("data/fail_install_1.json", R"({"sshPassword": "pw", "config": {"OTXLog": "data"}})");
+  PtyDriver d(wizard());
+  ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
+  resume(d, "fail_install_1");
+  ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
+  d.press("ctrl+e");
+  ASSERT_TRUE(d.waitFor("Are you sure you want to leave"));
+  d.press("down");
+  d.press("enter");
+  EXPECT_EQ(d.waitExit(), 1);
+  EXPECT_FALSE(d.screen().altScreen());
+}
+
+}  // namespace
