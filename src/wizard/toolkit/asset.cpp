@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "wizard/toolkit/help_links.h"
+
 namespace otx::wizard {
 namespace {
 
@@ -31,7 +33,11 @@ Result<std::string> gunzip(std::span<const unsigned char> data) {
 
 }  // namespace
 
-Result<std::string> asset(std::string_view name) { return asset(name, helpPages()); }
+Result<std::string> asset(std::string_view name) {
+  auto page = asset(name, helpPages());
+  if (!page) return page;
+  return resolveHelpLinks(*page);
+}
 
 Result<std::string> asset(std::string_view name, std::span<const EmbeddedPage> pages) {
   std::string key(name);

@@ -18,9 +18,11 @@ struct EmbeddedPage {
 // Every page the build embedded.
 std::span<const EmbeddedPage> helpPages();
 
-// The page's text. Fails with a text fit to show in its place: an unknown
-// name ("no help page named ...") or a page that does not decompress.
+// The page's text, its documentation links resolved (help_links.h). Fails
+// with a text fit to show in its place: an unknown name ("There is no help
+// page named ...") or a page that does not decompress.
 Result<std::string> asset(std::string_view name);
+// The same over `pages`, links left as written.
 Result<std::string> asset(std::string_view name, std::span<const EmbeddedPage> pages);
 
 }  // namespace otx::wizard
