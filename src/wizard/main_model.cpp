@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "wizard/messages.h"
+#include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
 
@@ -23,6 +24,7 @@ tea::Next MainModel::update(const tea::Msg& msg) {
   // resize while an overlay is open still reaches the step underneath.
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
     size_ = *size;
+    noteTerminalSize(size->width, size->height);  // what layouts draw for
     std::vector<tea::Cmd> cmds{deliver(currentScreen_, msg)};
     for (auto& s : subscreens_) cmds.push_back(deliver(s, msg));
     return tea::stay(tea::batch(std::move(cmds)));

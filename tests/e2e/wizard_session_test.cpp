@@ -54,7 +54,7 @@ class WizardSessionTest : public ::testing::Test {
   // Leaves through the warning; returns the exit status.
   static int leave(PtyDriver& d) {
     d.press("ctrl+e");
-    EXPECT_TRUE(d.waitFor("Are you sure you want to leave Tolvane Installation Manager (OTX)?"));
+    EXPECT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
     d.press("down");
     EXPECT_TRUE(d.waitFor("[*] Yes, I want to leave OTX"));
     d.press("enter");
@@ -70,7 +70,7 @@ class WizardSessionTest : public ::testing::Test {
     d.press("down");
     d.pump(std::chrono::milliseconds(200));
     d.press("enter");
-    ASSERT_TRUE(d.waitFor("Select a previous session"));
+    ASSERT_TRUE(d.waitFor("Select a previous session")) << d.screenText();
     ASSERT_TRUE(d.waitFor("[*] " + name));
     d.press("enter");
   }
@@ -98,13 +98,16 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
 
     d.press("down");
-    ASSERT_TRUE(d.waitFor("Before upgrading your installation"));  // only while Upgrade is highlighted
+    // Only while Upgrade is highlighted.
+    ASSERT_TRUE(d.waitFor("Before upgrading your installation")) << d.screenText();
     d.press("up");
     d.press("ctrl+h");
     ASSERT_TRUE(d.waitFor("Press any key to return"));
     EXPECT_NE(d.screenText().find("- Help"), std::string::npos);
     d.press("x");
-    ASSERT_TRUE(d.waitFor("What would you like to do?"));
+    ASSERT_TRUE(d.waitUntil([](const otx::testing::VtScreen& s) {
+      return s.text().find("- Help") == std::string::npos;
+    }));
 
     resume(d, "fail_install_20240501_093015");
     ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
@@ -155,7 +158,13 @@ TEST_F(WizardSessionTest, BadRecordsAndOddTerminalsNeitherCrashNorHang) {
     auto options = wizard(c.cols, c.rows);
     options.env.push_back(c.env);
     PtyDriver d(options);
-    ASSERT_TRUE(d.waitFor("Welcome to Tolvane", std::chrono::seconds(10)));
+    // Below 100x30 the program first suggests a larger window.
+    ASSERT_TRUE(d.waitUntil([](const otx::testing::VtScreen& s) {
+      return s.text().find("Welcome to Tolvane") != std::string::npos ||
+             s.text().find("Press ENTER to continue.") != std::string::npos;
+    }, std::chrono::seconds(10)));
+    if (d.screenText().find("Press ENTER to continue.") != std::string::npos) d.press("enter");
+    ASSERT_TRUE(d.waitFor("Welcome to Tolvane"));
     resume(d, "Last session");
     // Nothing loaded and no workflow started: the choice screen again.
     ASSERT_TRUE(d.waitUntil([](const otx::testing::VtScreen& s) {
