@@ -92,7 +92,7 @@ Color Color::hex(std::string_view text) {
 
 Color Color::fromRgb(Rgb value) {
   Color c;
-  c.light_ = Plain{Kind::Rgb, value.r, value.g, value.b};
+  c.light_ = Plain{Kind::kRgb, value.r, value.g, value.b};
   c.dark_ = c.light_;
   return c;
 }
@@ -130,13 +130,13 @@ Color Color::on(bool darkBackground) const {
 
 std::optional<Color::Rgb> Color::rgb(bool darkBackground) const {
   const Plain& p = darkBackground ? dark_ : light_;
-  if (p.kind != Kind::Rgb) return std::nullopt;
+  if (p.kind != Kind::kRgb) return std::nullopt;
   return Rgb{p.r, p.g, p.b};
 }
 
 std::optional<int> Color::paletteIndex(bool darkBackground) const {
   const Plain& p = darkBackground ? dark_ : light_;
-  if (p.kind != Kind::Palette) return std::nullopt;
+  if (p.kind != Kind::kPalette) return std::nullopt;
   return p.r;
 }
 
