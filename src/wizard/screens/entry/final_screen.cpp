@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/env.h"
+#include "runner/plan_action.h"
 #include "ui/help.h"
 #include "wizard/messages.h"
 #include "wizard/toolkit/key_map.h"
@@ -21,13 +22,13 @@ tea::Next FinalScreen::update(const tea::Msg& msg) {
 }
 
 std::string FinalScreen::view() const {
-  // The address is a setting (OTX_PRODUCT_URL), like every address the program shows.
+  // The same product page setting as the command line's closing message.
   const std::string body =
       "Your Quarion (QX) cluster is ready. Thank you for choosing Tolvane.\n\n"
       "Make the most of it with our companion products: Quarion Insight turns the state of your "
       "managed nodes into reports and dashboards, and Quarion Relay reaches nodes in networks "
       "your primary server cannot see. Find out more on the Quarion product page: " +
-      platform::getEnv("OTX_PRODUCT_URL").value_or("https://www.tolvane.example/quarion") +
+      platform::getEnv("OTX_PRODUCT_PAGE_URL").value_or(std::string(runner::kDefaultProductPage)) +
       "\n\nPress CTRL+E to exit\n\n";
   return printWithLayout(getTitle(titleText_, 1, 1), body,
                          ui::Help().shortHelpView({controlBinding(Control::kBack)}));
