@@ -1,6 +1,9 @@
 #include <windows.h>
 #include <dpapi.h>
 
+#include <span>
+#include <string>
+
 #include "base/crypto.h"
 #include "platform/env.h"
 #include "platform/filesystem.h"
