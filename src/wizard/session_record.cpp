@@ -40,8 +40,13 @@ std::optional<json> toJson(const std::any& v) {
   return std::nullopt;
 }
 
-// Numbers of every kind come back as double, as the record cannot tell them apart.
-std::any fromJson(const json& j) {
+// Numbers of every kind come back as double, as the record cannot tell them
+// apart. Nothing the wizard writes nests deeper than a few levels; deeper
+// values are dropped so a hostile file cannot exhaust the stack.
+constexpr int kMaxDepth = 32;
+
+std::any fromJson(const json& j, int depth = 0) {
+  if (depth > kMaxDepth) return {};
   switch (j.type()) {
     case json::value_t::string: return j.get<std::string>();
     case json::value_t::boolean: return j.get<bool>();
@@ -50,12 +55,12 @@ std::any fromJson(const json& j) {
     case json::value_t::number_float: return j.get<double>();
     case json::value_t::array: {
       AnyList out;
-      for (const auto& e : j) out.push_back(fromJson(e));
+      for (const auto& e : j) out.push_back(fromJson(e, depth + 1));
       return out;
     }
     case json::value_t::object: {
       Values out;
-      for (const auto& [k, e] : j.items()) out.emplace(k, fromJson(e));
+      for (const auto& [k, e] : j.items()) out.emplace(k, fromJson(e, depth + 1));
       return out;
     }
     default: return {};

@@ -195,6 +195,11 @@ TEST(SessionRecordTest, LoadRefusesBadRecordsAndPaths) {
   EXPECT_FALSE(odd->contains("config"));
   EXPECT_EQ(readStrings(*odd, "dns_alt_names"), std::nullopt);
   EXPECT_EQ(readNumber(*odd, "p1_compiler_count"), std::nullopt);
+  // Nesting far deeper than any record: loads, the deep part dropped.
+  writeText(".lastsession", R"({"deep": )" + std::string(200000, '[') + std::string(200000, ']') + "}");
+  auto deep = loadSession(".lastsession", hooks);
+  ASSERT_TRUE(deep);
+  EXPECT_TRUE(deep->contains("deep"));
   writeText(".lastsession", R"({"config": "OTXLog_1.log"})");
   EXPECT_FALSE(loadSession(".lastsession", hooks)->contains("config"));
 }
