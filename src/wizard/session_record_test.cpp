@@ -1,6 +1,7 @@
 #include "wizard/session_record.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -182,6 +183,12 @@ TEST(SessionRecordTest, LoadRefusesBadRecordsAndPaths) {
     EXPECT_EQ(loadSession(c.path, hooks).has_value(), c.loads);
   }
   EXPECT_FALSE(loadSession("data", hooks));  // a folder
+  if (::geteuid() == 0) {  // as root the test can hand a record to another user
+    writeText(".lastsession", good);
+    ASSERT_EQ(::chown(".lastsession", 65534, 65534), 0);
+    EXPECT_FALSE(loadSession(".lastsession", hooks));
+    std::filesystem::remove(".lastsession");
+  }
   EXPECT_FALSE(loadSession("data/fail_missing.json", hooks));
 
   // Wrong kinds load, and readers see them as missing; a config naming a log
