@@ -17,7 +17,7 @@
 namespace otx::runner {
 
 ExecSarvikFn& execSarvik() {
-  static ExecSarvikFn fn = ExecSarvikCommand;
+  static ExecSarvikFn fn = execSarvikCommand;
   return fn;
 }
 
@@ -27,7 +27,7 @@ std::function<std::string()>& sarvikProgram() {
 }
 
 std::function<Result<std::string>()>& sarvikWorkdir() {
-  static std::function<Result<std::string>()> fn = [] { return SProjectPath(); };
+  static std::function<Result<std::string>()> fn = [] { return sProjectPath(); };
   return fn;
 }
 
@@ -125,7 +125,7 @@ void streamOutput(const ReadFn& read, const ChannelPtr<std::string>& queue) {
   if (!line.empty()) deliver();
 }
 
-Result<SarvikRun> ExecSarvikCommand(const std::vector<std::string>& args) {
+Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   argv.reserve(args.size() + 3);
   argv.emplace_back("--no-host-key-check");

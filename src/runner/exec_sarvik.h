@@ -34,7 +34,7 @@ struct SarvikRun {
 // Fails only when the project folder path cannot be determined; then nothing
 // is started. A runner that cannot be started is not an error: the output
 // queue closes empty and the status is -1.
-Result<SarvikRun> ExecSarvikCommand(const std::vector<std::string>& args);
+Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args);
 
 // Replaceable function values. Callers that run the runner go through
 // `execSarvik`, so that the command line and tests can substitute the whole
