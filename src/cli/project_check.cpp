@@ -1,5 +1,7 @@
 #include "cli/project_check.h"
 
+#include "runner/project_lock.h"
+
 namespace otx::cli {
 
 Result<std::string> CliProjectPather::sProjectPath() const {
@@ -17,6 +19,8 @@ Status CliProjectChecker::checkSarvikProject() const {
 }
 
 Status initialiseProject() {
+  // Held until the process ends: the command runs in the folder it checked.
+  if (auto locked = runner::holdProjectLock(); !locked) return fail(locked.error());
   CliProjectChecker checker;
   return runner::initialise(checker);
 }

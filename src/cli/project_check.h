@@ -16,7 +16,8 @@ class CliProjectChecker : public runner::SarvikProjectChecker {
   Status checkSarvikProject() const override;
 };
 
-// Makes sure the project folder is present and valid (both pre-run hooks).
+// Takes the project lock for the rest of the process, then makes sure the
+// project folder is present and valid (both pre-run hooks).
 Status initialiseProject();
 
 }  // namespace otx::cli
