@@ -10,18 +10,28 @@
 #include "base/log.h"
 #include "cli/command_tree.h"
 #include "cli/program_info.h"
+#include "platform/filesystem.h"
 
 int main(int argc, char** argv) {
   // The log file's name carries the start time: fix it before anything runs.
   (void)otx::cli::logFileName();
 
-  if (auto loaded = otx::loadDotEnv(".env"); !loaded) {
-    spdlog::debug("Error loading .env file. {}", loaded.error().message());
-  }
+  auto loaded = otx::loadDotEnv(".env");
   otx::log::initStartup();
+  // Said once logging is set up: a refused file or a skipped line changes what
+  // the command does, so the operator hears of it without --debug.
+  if (!loaded) {
+    if (otx::isError(loaded.error(), otx::platform::kNotExist)) {
+      spdlog::debug("Error loading .env file. {}", loaded.error().message());
+    } else {
+      spdlog::warn("Ignoring the .env file: {}", loaded.error().message());
+    }
+  } else {
+    for (const auto& problem : *loaded) spdlog::warn("Skipping a line of the .env file: {}", problem);
+  }
 
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto status = otx::cli::Execute(otx::cli::kVersion, args); !status) {
+  if (auto status = otx::cli::execute(otx::cli::kVersion, args); !status) {
     spdlog::error("Error executing command. Error: {} Exiting...", status.error().message());
     return 1;
   }

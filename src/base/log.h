@@ -24,9 +24,14 @@ void usePlain(spdlog::level::level_enum threshold);
 // Standard output; "2025-01-31T14:05:09+01:00 [info] message".
 void useStandard(spdlog::level::level_enum threshold);
 
-// Appends to `path` (created with mode 0600), layout "<RFC 3339 time> <message>".
-// Returns false when the file cannot be opened; the output is then unchanged.
-bool useFile(const std::string& path);
+// Appends one formatted entry to an open file; false when the write failed.
+using FileWriter = std::function<bool(std::string_view)>;
+
+// Sends every entry to `write` instead of the console, layout
+// "<RFC 3339 time> <message>". The caller opens the file: this library makes
+// no operating-system calls, and the log's name is predictable, so it must be
+// opened without following links (platform::openForAppend).
+void useFile(FileWriter write);
 
 void setLevel(spdlog::level::level_enum threshold);
 

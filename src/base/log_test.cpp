@@ -72,36 +72,33 @@ TEST_F(Log, PlainLayoutIsJustTheMessage) {
   EXPECT_FALSE(isDebug()) << "only exactly debug counts";
 }
 
-TEST_F(Log, FileGetsTimeAndMessageAppendedWithOwnerOnlyMode) {
-  const fs::path path = dir_ / "OTXLog_20250131_140509.log";
+// A writer over a file, as the command line hands one in.
+FileWriter appendTo(const fs::path& path) {
+  return [path](std::string_view entry) {
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    out << entry;
+    return static_cast<bool>(out);
+  };
+}
+
+TEST_F(Log, FileGetsTimeAndMessageOneWholeEntryPerWrite) {
+  std::vector<std::string> writes;
   usePlain(spdlog::level::debug);
-  ASSERT_TRUE(useFile(path.string()));
+  useFile([&](std::string_view entry) {
+    writes.emplace_back(entry);
+    return true;
+  });
   spdlog::debug("one");
-  usePlain(spdlog::level::debug);
-  ASSERT_TRUE(useFile(path.string()));  // a second writer appends
   spdlog::info("two");
 
   EXPECT_EQ(out_.str(), "") << "nothing reaches the console while the file is used";
-  const std::string text = readFile(path);
-  std::istringstream lines(text);
-  std::string line;
   std::vector<std::string> messages;
-  while (std::getline(lines, line)) {
+  for (const auto& entry : writes) {
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(line, m, kTimePrefix) && m.position(0) == 0) << line;
+    ASSERT_TRUE(std::regex_search(entry, m, kTimePrefix) && m.position(0) == 0) << entry;
     messages.push_back(m.suffix());
   }
-  EXPECT_EQ(messages, (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
-}
-
-TEST_F(Log, UnopenableFileLeavesOutputUnchanged) {
-  usePlain(spdlog::level::info);
-  EXPECT_FALSE(useFile((dir_ / "no" / "such" / "dir.log").string()));
-  EXPECT_FALSE(useFile(dir_.string()));
-  spdlog::info("still here");
-  EXPECT_EQ(out_.str(), "still here\n");
+  EXPECT_EQ(messages, (std::vector<std::string>{"one\n", "two\n"}));
 }
 
 TEST_F(Log, StandardLayoutCarriesLevelAndTime) {
@@ -117,7 +114,7 @@ TEST_F(Log, FatalRunsHooksLogsAndExitsWithOne) {
   const fs::path path = dir_ / "fatal.log";
   EXPECT_EXIT(
       {
-        useFile(path.string());
+        useFile(appendTo(path));
         addFatalHook([] { std::cerr << "terminal restored" << std::endl; });
         fatal("Error params isnt a JSON: bad");
       },

@@ -36,17 +36,17 @@ const PlanAction* findPlanAction(std::string_view name) {
   return nullptr;
 }
 
-PlanActionFn& runQXADMAction() {
-  static PlanActionFn fn = RunQXADMAction;
+PlanActionFn& qxadmAction() {
+  static PlanActionFn fn = runQxadmAction;
   return fn;
 }
 
 std::function<void(std::string_view)>& prepareInventory() {
-  static std::function<void(std::string_view)> fn = InventorylocalInstallation;
+  static std::function<void(std::string_view)> fn = inventoryLocalInstallation;
   return fn;
 }
 
-std::string CompactJSON(std::string_view text) {
+std::string compactJson(std::string_view text) {
   // The check and the compaction are one pass: text that parses as an object
   // always compacts, so the only failure is a document that is not an object.
   auto compact = compactJsonObject(text);
@@ -86,7 +86,7 @@ int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
   return run.status->receive().value_or(kRunnerNotStarted);
 }
 
-Status RunQXADMAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags) {
+Status runQxadmAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags) {
   const PlanAction* action = findPlanAction(actionName);
   if (!action) return fail(kUnknownAction);
   const Error& failure = *action->failure;
@@ -95,7 +95,7 @@ Status RunQXADMAction(std::string_view actionName, std::string_view params, cons
   prepareInventory()(params);
   if (!flags.empty()) spdlog::info("Sarvik flags: {}", bracketList(flags));
 
-  std::string compact = CompactJSON(params);
+  std::string compact = compactJson(params);
   if (compact.size() > platform::maxArgumentBytes()) {
     spdlog::error(
         "The parameters document is too large to hand to Sarvik: {} bytes after compaction, where "

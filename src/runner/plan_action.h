@@ -36,11 +36,11 @@ const PlanAction* findPlanAction(std::string_view name);
 // Returns the action's failure error when the runner cannot be prepared or the
 // plan ends with a non-zero status, kUnknownAction for an unknown action.
 // Parameters that are not a JSON object end the process (fatal).
-Status RunQXADMAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags);
+Status runQxadmAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags);
 
 // The document with white space outside strings removed, key order and string
 // bytes kept. Not a JSON object: fatal "Error params isnt a JSON: <reason>".
-std::string CompactJSON(std::string_view text);
+std::string compactJson(std::string_view text);
 
 // The exit status of a run whose runner never started.
 inline constexpr int kRunnerNotStarted = -1;
@@ -60,11 +60,11 @@ inline constexpr std::string_view kDefaultProductPage = "https://www.vennrick.ex
 std::string closingMessage();
 
 // Replaceable function values, reached through functions so that they hold
-// their defaults from any static initialiser. `runQXADMAction` is what the
-// command line calls (default RunQXADMAction); `prepareInventory` is the
-// inventory step of every action (default InventorylocalInstallation).
+// their defaults from any static initialiser. `qxadmAction` is what the
+// command line calls (default runQxadmAction); `prepareInventory` is the
+// inventory step of every action (default inventoryLocalInstallation).
 using PlanActionFn = std::function<Status(std::string_view, std::string_view, const std::vector<std::string>&)>;
-PlanActionFn& runQXADMAction();
+PlanActionFn& qxadmAction();
 std::function<void(std::string_view)>& prepareInventory();
 
 }  // namespace otx::runner
