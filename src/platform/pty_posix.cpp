@@ -76,6 +76,21 @@ std::optional<int> waitChild(int pid, std::chrono::milliseconds timeout) {
   }
 }
 
+std::optional<TerminalModes> terminalModes(int fd) {
+  struct termios t {};
+  if (::tcgetattr(fd, &t) != 0) return std::nullopt;
+  return TerminalModes{t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag};
+}
+
+std::optional<TerminalModes> freshPtyModes() {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return std::nullopt;
+  auto modes = terminalModes(master);
+  ::close(slave);
+  ::close(master);
+  return modes;
+}
+
 bool terminalIsCooked(int fd) {
   struct termios t {};
   if (::tcgetattr(fd, &t) != 0) return false;

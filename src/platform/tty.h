@@ -40,6 +40,7 @@ class RawMode {
   Status reenter();
 
  private:
+  friend class TerminalRescue;
   struct Saved;
   explicit RawMode(std::unique_ptr<Saved> saved);
   std::unique_ptr<Saved> saved_;

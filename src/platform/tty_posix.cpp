@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/tty.h"
+#include "platform/tty_raw_posix.h"
 
 namespace otx::platform {
 
@@ -26,12 +27,6 @@ TerminalSize terminalSize(int fd) {
 }
 
 TerminalSize stdoutTerminalSize() { return terminalSize(STDOUT_FILENO); }
-
-struct RawMode::Saved {
-  int fd = -1;
-  struct termios original {};
-  bool active = false;
-};
 
 RawMode::RawMode(std::unique_ptr<Saved> saved) : saved_(std::move(saved)) {}
 RawMode::RawMode(RawMode&&) noexcept = default;
