@@ -55,6 +55,14 @@ std::optional<TerminalModes> terminalModes(int fd);
 // The modes a new pseudo-terminal starts with (what spawnInPty gives).
 std::optional<TerminalModes> freshPtyModes();
 
+// A pseudo-terminal that no process has as its controlling terminal: its
+// master side, and the path of its other side for a program to open.
+struct PtyPair {
+  int masterFd = -1;
+  std::string slavePath;
+};
+Result<PtyPair> openPtyPair();
+
 struct PipeFds {
   int readFd = -1;
   int writeFd = -1;

@@ -82,6 +82,17 @@ std::optional<TerminalModes> terminalModes(int fd) {
   return TerminalModes{t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag};
 }
 
+Result<PtyPair> openPtyPair() {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    return fail(std::string("opening a pseudo-terminal: ") + std::strerror(errno));
+  }
+  ::close(slave);  // the program opens it by name
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  return PtyPair{master, name};
+}
+
 std::optional<TerminalModes> freshPtyModes() {
   int master = -1, slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return std::nullopt;

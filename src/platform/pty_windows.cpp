@@ -36,6 +36,7 @@ std::optional<int> waitChild(int pid, std::chrono::milliseconds timeout) {
 // Pseudo-terminal tests run on POSIX systems only.
 std::optional<TerminalModes> terminalModes(int) { return std::nullopt; }
 std::optional<TerminalModes> freshPtyModes() { return std::nullopt; }
+Result<PtyPair> openPtyPair() { return fail("no pseudo-terminals here"); }
 
 bool terminalIsCooked(int fd) {
   DWORD mode = 0;

@@ -20,6 +20,12 @@ Error errnoError(const char* what) { return Error(std::string(what) + ": " + std
 
 bool isTerminal(int fd) { return fd >= 0 && ::isatty(fd) == 1; }
 
+int openControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+void closeTerminal(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
 TerminalSize terminalSize(int fd) {
   struct winsize ws {};
   if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <queue>
 
+#include "platform/env.h"
 #include "platform/signals.h"
 #include "platform/tty.h"
 #include "tea/dispatcher.h"
@@ -109,6 +110,7 @@ struct Program::Impl {
   std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<InputReader> input;
+  int ownedInput = -1;  // the controlling terminal, opened for a redirected input
   std::vector<platform::SignalSubscription> signalSubs;
   platform::TerminalSize size;
   std::string lastView;
@@ -182,8 +184,20 @@ Result<Model> Program::run() {
 }
 
 Status Program::Impl::start() {
-  pool = std::make_unique<WorkerPool>();
   const bool outTty = platform::isTerminal(opts.outputFd);
+  if (!outTty && !opts.renderer) {
+    return fail("the output is not a terminal: a screen cannot be drawn into a pipe or file");
+  }
+  if (outTty && platform::getEnv("TERM").value_or("") == "dumb") {
+    return fail("this terminal (TERM=dumb) cannot place the cursor, which a screen program needs");
+  }
+  if (outTty && opts.inputFd >= 0 && !platform::isTerminal(opts.inputFd)) {
+    // Keys come from the operator, not from whatever was redirected in.
+    ownedInput = platform::openControllingTerminal();
+    if (ownedInput < 0) return fail("the input is not a terminal, and there is no terminal to read keys from");
+    opts.inputFd = ownedInput;
+  }
+  pool = std::make_unique<WorkerPool>();
   if (outTty) {
     // Ask the terminal its colours now, before the input thread reads its answers.
     (void)hasDarkBackground();
@@ -267,6 +281,8 @@ void Program::Impl::finish() {
     terminal->restore();
   }
   terminal.reset();
+  platform::closeTerminal(ownedInput);
+  ownedInput = -1;
   pool.reset();  // abandons blocked commands
   std::lock_guard lock(shared->mu);
   shared->running = false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/pty.h"
 #include "support/probe_launch.h"
 #include "support/pty_driver.h"
 
@@ -61,7 +62,17 @@ TEST(ProgramExitPaths, EveryWayOutGivesTheTerminalBack) {
                      EXPECT_EQ(d.waitExitUnread(3s), 128 + SIGTERM) << "ended without a reader";
                    },
                    128 + SIGTERM, false});
-  paths.push_back({"end of input", testing::probeScript("exec \"$PROBE\" </dev/null"), {}, 128 + SIGHUP});
+  // Keys come from a second terminal, not the controlling one; it closes.
+  auto other = platform::openPtyPair();
+  ASSERT_TRUE(other) << other.error().message();
+  paths.push_back({"end of input", testing::probeScript("exec \"$PROBE\" <" + other->slavePath),
+                   [&](PtyDriver& d) {
+                     d.pump(100ms);
+                     platform::closeFd(other->masterFd);
+                   },
+                   128 + SIGHUP});
+  paths.push_back({"redirected input: keys from the controlling terminal",
+                   testing::probeScript("exec \"$PROBE\" </dev/null"), [](PtyDriver& d) { d.type("q"); }, 0});
   paths.push_back({"unterminated paste, then ctrl+c", testing::probeOptions({}),
                    [](PtyDriver& d) {
                      d.send("\x1b[200~abc");
@@ -109,6 +120,21 @@ TEST(ProgramExitPaths, CtrlZUnderAWrappingShellStopsTheWholeJob) {
   EXPECT_TRUE(d.waitFor("wrapper done")) << d.screenText();
   EXPECT_EQ(d.waitExit(), 0);
   expectGivenBack(d, true, true, "after resume");
+}
+
+TEST(ProgramExitPaths, TerminalsThatCannotRunAScreenAreRefusedPlainly) {
+  auto dumb = testing::probeOptions({});
+  dumb.env = {{"TERM", "dumb"}};
+  PtyDriver d(dumb);
+  ASSERT_TRUE(d.waitFor("cannot place the cursor")) << d.screenText();
+  EXPECT_EQ(d.waitExit(), 1);
+  EXPECT_TRUE(d.modesAsBefore());
+  EXPECT_EQ(d.output().find("\x1b["), std::string::npos);  // not one control sequence
+
+  PtyDriver piped(testing::probeScript("\"$PROBE\" | cat"));
+  ASSERT_TRUE(piped.waitFor("not a terminal")) << piped.screenText();
+  EXPECT_EQ(piped.waitExit(), 0);  // the pipeline's status is cat's
+  EXPECT_EQ(piped.output().find("\x1b["), std::string::npos);
 }
 
 }  // namespace
