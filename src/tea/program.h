@@ -14,10 +14,14 @@
 //
 // Signals (when a terminal is in use): SIGINT, SIGTERM and SIGHUP restore the
 // terminal and end the process by the same signal (status 128 + n);
-// subscribers of platform::subscribeSignals registered later run first.
-// SIGWINCH sends a WindowSizeMsg when the size changed; ctrl+z (or SIGTSTP)
-// restores the terminal and stops; on resume the screen is drawn again and
-// the model gets a ResumeMsg.
+// subscribers of platform::subscribeSignals registered later run first. The
+// end of the input (or a read error) counts as SIGHUP. Other signals whose
+// default action ends the process restore the terminal from the signal
+// handler and then end it. A restore never waits long on a write that a
+// terminal reading nothing holds up. SIGWINCH sends a WindowSizeMsg when the
+// size changed; ctrl+z (or SIGTSTP) restores the terminal and stops the
+// process group, as a shell job; on resume the screen is drawn again and the
+// model gets a ResumeMsg.
 
 #include <chrono>
 #include <functional>
