@@ -113,7 +113,7 @@ BENCHMARK(BM_HelpFullView);
 void BM_ProgressGradientFrame(benchmark::State& state) {
   ui::Progress bar;
   bar.setWidth(100);
-  bar.setGradient("#5B8DEF", "#E86FD1");
+  bar.setGradient(ui::Color::hex("#5B8DEF"), ui::Color::hex("#E86FD1"));
   double f = 0;
   for (auto _ : state) {
     f = f > 1 ? 0 : f + 0.01;

@@ -35,10 +35,10 @@ SarvikCheckHooks SarvikCheckHooks::real() {
 }
 
 void StartSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
-  auto final = hooks.runInline(tea::Model(downloadModel(settings)));
+  auto final = hooks.runInline(tea::Model(DownloadModel(settings)));
   if (!final) fatalProgram(final.error());
   // The screen quits silently; the reason is told once it has gone.
-  if (const auto* screen = final->as<downloadModel>()) {
+  if (const auto* screen = final->as<DownloadModel>()) {
     if (screen->err) spdlog::warn("Error downloading sarvik: {}", screen->err->message());
     for (const auto& warning : screen->installWarnings) spdlog::warn("{}", warning);
   }
@@ -58,15 +58,15 @@ bool CheckDependencies(bool force, const SarvikSettings& settings, const SarvikC
         "with --force-sarvik to download and install it.");
     return false;
   }
-  auto final = hooks.runInline(tea::Model(menuModel{}));
+  auto final = hooks.runInline(tea::Model(MenuModel{}));
   if (!final) fatalProgram(final.error());
-  const auto* menu = final->as<menuModel>();
-  const std::string action = menu ? menu->chosen : std::string();
-  if (action == "Browser") {
+  const auto* menu = final->as<MenuModel>();
+  const MenuChoice action = menu ? menu->chosen() : MenuChoice::kNone;
+  if (action == MenuChoice::kBrowser) {
     if (auto opened = hooks.openBrowser(settings.docsUrl); !opened) {
       spdlog::warn("Error opening a browser: {}", opened.error().message());
     }
-  } else if (action == "Download") {
+  } else if (action == MenuChoice::kDownload) {
     StartSarvikDownload(settings, hooks);
   }
   return false;

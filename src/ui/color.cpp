@@ -125,6 +125,13 @@ Color Color::hex(std::string_view text) {
   return c;
 }
 
+Color Color::fromRgb(Rgb value) {
+  Color c;
+  c.light_ = Plain{Kind::kRgb, value.r, value.g, value.b};
+  c.dark_ = c.light_;
+  return c;
+}
+
 Color Color::ansi256(int index) {
   Color c;
   if (index < 0 || index > 255) return c;
@@ -154,6 +161,18 @@ Color Color::on(bool darkBackground) const {
   c.light_ = darkBackground ? dark_ : light_;
   c.dark_ = c.light_;
   return c;
+}
+
+std::optional<Color::Rgb> Color::rgb(bool darkBackground) const {
+  const Plain& p = darkBackground ? dark_ : light_;
+  if (p.kind != Kind::kRgb) return std::nullopt;
+  return Rgb{p.r, p.g, p.b};
+}
+
+std::optional<int> Color::paletteIndex(bool darkBackground) const {
+  const Plain& p = darkBackground ? dark_ : light_;
+  if (p.kind != Kind::kPalette) return std::nullopt;
+  return p.r;
 }
 
 bool Color::appendSgr(std::string& out, bool background, const ColorEnv& env) const {

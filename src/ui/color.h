@@ -8,6 +8,7 @@
 // colours mapped onto the palette) and whether the background is dark.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,11 +31,19 @@ void setColorEnv(ColorEnv env);
 
 class Color {
  public:
+  // A 24-bit colour's value.
+  struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+  };
+
   // No colour: the terminal's default.
   constexpr Color() = default;
 
   // "#RRGGBB" or "#RGB" (case-insensitive). Anything else gives no colour.
   static Color hex(std::string_view text);
+  // A 24-bit colour from its value.
+  static Color fromRgb(Rgb value);
   // Palette entry 0..255; out of range gives no colour.
   static Color ansi256(int index);
   // `light` on light backgrounds, `dark` on dark ones. Adaptive parts are
@@ -48,6 +57,10 @@ class Color {
 
   // The colour used on the given background (never adaptive).
   Color on(bool darkBackground) const;
+  // The value used on the given background: the RGB of a hex colour, or the
+  // index of a palette entry; nullopt when that side is another kind or unset.
+  std::optional<Rgb> rgb(bool darkBackground = true) const;
+  std::optional<int> paletteIndex(bool darkBackground = true) const;
 
   // Appends the SGR parameters for this colour ("38;2;R;G;B", "48;5;N"), with
   // no separator, for the given environment. Appends nothing when the colour

@@ -2,17 +2,15 @@
 
 #include "ui/layout.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 
 HelpStyles HelpStyles::defaults() {
-  const Color key = Color::adaptive(Color::hex("#7A7A7A"), Color::hex("#8E8E8E"));
-  const Color desc = Color::adaptive(Color::hex("#A2A2A2"), Color::hex("#646464"));
-  const Color sep = Color::adaptive(Color::hex("#CFCFCF"), Color::hex("#464646"));
   HelpStyles s;
-  s.shortKey = Style().foreground(key);
-  s.shortDesc = Style().foreground(desc);
-  s.shortSeparator = Style().foreground(sep);
+  s.shortKey = theme().helpKey;
+  s.shortDesc = theme().helpDesc;
+  s.shortSeparator = theme().helpSeparator;
   s.fullKey = s.shortKey;
   s.fullDesc = s.shortDesc;
   s.fullSeparator = s.shortSeparator;

@@ -62,10 +62,11 @@ class Progress {
 
   // One colour for the filled part.
   void setSolidFill(Color c);
-  // A gradient from `from` to `to` ("#RRGGBB"). Unscaled, the gradient spans
+  // A gradient from `from` to `to` (24-bit colours; an adaptive one uses the
+  // side of the terminal's background). Unscaled, the gradient spans
   // the whole bar and the filled part shows its first colours; scaled, it
   // spans the filled part whatever its size.
-  void setGradient(std::string_view from, std::string_view to, bool scaled = false);
+  void setGradient(Color from, Color to, bool scaled = false);
   void setEmptyColor(Color c) { emptyColor_ = c; }
   void setFullChar(std::string ch) { fullChar_ = std::move(ch); }
   void setEmptyChar(std::string ch) { emptyChar_ = std::move(ch); }
@@ -91,8 +92,8 @@ class Progress {
   Color emptyColor_;
   bool gradient_ = false;
   bool scaled_ = false;
-  double from_[3] = {0, 0, 0};  // gradient ends in linear light
-  double to_[3] = {0, 0, 0};
+  Color gradientFrom_;
+  Color gradientTo_;
 };
 
 }  // namespace otx::ui

@@ -89,14 +89,14 @@ TEST(Progress, GradientRunsBetweenItsTwoColours) {
   Progress p;
   p.setWidth(10);
   p.setShowPercentage(false);
-  p.setGradient("#FF0000", "#0000ff");
+  p.setGradient(Color::hex("#FF0000"), Color::hex("#0000ff"));
   EXPECT_NE(p.viewAs(1).find(red), std::string::npos);
   EXPECT_NE(p.viewAs(1).find(blue), std::string::npos);
   // Unscaled, half a bar shows only the first half of the colours.
   EXPECT_NE(p.viewAs(0.5).find(red), std::string::npos);
   EXPECT_EQ(p.viewAs(0.5).find(blue), std::string::npos);
   // Scaled, the filled part always ends on the second colour.
-  p.setGradient("#ff0000", "#0000ff", true);
+  p.setGradient(Color::hex("#ff0000"), Color::hex("#0000ff"), true);
   EXPECT_NE(p.viewAs(0.5).find(blue), std::string::npos);
   // A solid fill uses its one colour.
   p.setSolidFill(Color::hex("#00ff00"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 namespace {
@@ -14,7 +15,7 @@ int cellsOf(const edit::Graphemes& line, std::size_t i) {
 }  // namespace
 
 TextArea::TextArea() {
-  placeholderStyle_ = Style().foreground(Color::adaptive(Color::hex("#9A9A9A"), Color::hex("#6C6C6C")));
+  placeholderStyle_ = theme().placeholder;
 }
 
 tea::Cmd TextArea::focus() { return cursor_.focus(); }

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 
 TextInput::TextInput() {
-  placeholderStyle_ = Style().foreground(Color::adaptive(Color::hex("#9A9A9A"), Color::hex("#6C6C6C")));
+  placeholderStyle_ = theme().placeholder;
 }
 
 tea::Cmd TextInput::focus() { return cursor_.focus(); }
