@@ -8,6 +8,7 @@
 #include "ui/progress.h"
 #include "ui/text_area.h"
 #include "ui/text_input.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ BENCHMARK(BM_HelpFullView);
 void BM_ProgressGradientFrame(benchmark::State& state) {
   ui::Progress bar;
   bar.setWidth(100);
-  bar.setGradient("#5B8DEF", "#E86FD1");
+  bar.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
   double f = 0;
   for (auto _ : state) {
     f = f > 1 ? 0 : f + 0.01;
