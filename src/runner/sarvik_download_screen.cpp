@@ -38,7 +38,7 @@ tea::Cmd DownloadModel::init() {
 
 tea::Cmd DownloadModel::pollLater() const {
   auto download = download_;
-  return tea::Tick(pollInterval_, [download](auto) -> tea::Msg {
+  return tea::tick(pollInterval_, [download](auto) -> tea::Msg {
     if (!download) return DownloadDoneMsg{Error("no download running")};
     if (download->complete()) {
       auto result = download->result();
@@ -61,12 +61,12 @@ tea::Next DownloadModel::update(const tea::Msg& msg) {
     return tea::stay(pollLater());
   }
   if (auto* p = std::any_cast<DownloadProgressMsg>(&msg)) {
-    return tea::stay(tea::Batch({progress.setPercent(p->fraction), pollLater()}));
+    return tea::stay(tea::batch({progress.setPercent(p->fraction), pollLater()}));
   }
   if (auto* d = std::any_cast<DownloadDoneMsg>(&msg)) {
     if (d->err) {
       err = d->err;
-      return tea::stay(tea::Quit());
+      return tea::stay(tea::quit());
     }
     // The publisher check ran as the download's last step.
     done = true;
@@ -78,7 +78,7 @@ tea::Next DownloadModel::update(const tea::Msg& msg) {
   }
   if (auto* installed = std::any_cast<InstallDoneMsg>(&msg)) {
     installWarnings = installed->warnings;
-    return tea::stay(tea::Quit());
+    return tea::stay(tea::quit());
   }
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
     width_ = size->width;
@@ -92,7 +92,7 @@ tea::Next DownloadModel::update(const tea::Msg& msg) {
   if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
     if (keys_.quit.matches(*key)) {
       if (download_) download_->cancel();
-      return tea::stay(tea::Quit());
+      return tea::stay(tea::quit());
     }
   }
   return tea::stay();

@@ -44,9 +44,9 @@ tea::Next MenuModel::update(const tea::Msg& msg) {
   if (key == nullptr || list_.update(msg)) return tea::stay();
   if (keys_.choose.matches(*key)) {
     chosen_ = kRows[static_cast<std::size_t>(list_.selected())].choice;
-    return tea::stay(tea::Quit());
+    return tea::stay(tea::quit());
   }
-  if (keys_.quit.matches(*key)) return tea::stay(tea::Quit());
+  if (keys_.quit.matches(*key)) return tea::stay(tea::quit());
   return tea::stay();
 }
 

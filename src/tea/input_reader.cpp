@@ -1,6 +1,7 @@
 #include "tea/input_reader.h"
 
 #include "tea/key_decoder.h"
+#include "tea/terminal_colors.h"
 
 namespace otx::tea {
 
@@ -23,10 +24,12 @@ InputReader::~InputReader() {
 
 void InputReader::loop() {
   KeyDecoder decoder;
+  if (auto answer = colorQueryAnswer()) decoder.expectLateAnswers(*answer);
   std::vector<char> buf(64 * 1024);
   std::vector<KeyMsg> keys;
   while (!stop_) {
-    const int timeout = decoder.pending() ? static_cast<int>(kEscTimeout.count()) : -1;
+    const auto wait = decoder.flushAfter();
+    const int timeout = wait ? static_cast<int>(wait->count()) : -1;
     const auto r = platform::waitReadable(fd_, &wake_, timeout);
     if (r == platform::WaitResult::kWoken) {
       wake_.drain();

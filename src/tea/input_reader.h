@@ -20,8 +20,6 @@ namespace otx::tea {
 class InputReader {
  public:
   using Deliver = std::function<void(std::vector<KeyMsg>&&)>;
-  // How long an ESC waits for the rest of a sequence before it counts alone.
-  static constexpr std::chrono::milliseconds kEscTimeout{50};
 
   // Starts reading `fd`; `deliver` runs on the reader thread.
   static Result<std::unique_ptr<InputReader>> start(int fd, Deliver deliver);

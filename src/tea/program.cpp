@@ -10,6 +10,7 @@
 
 #include "platform/signals.h"
 #include "platform/tty.h"
+#include "tea/dispatcher.h"
 #include "tea/input_reader.h"
 #include "tea/terminal_colors.h"
 #include "tea/terminal_renderer.h"
@@ -22,17 +23,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// A sequence in progress: the next command runs after the previous message
-// was handled.
-struct SeqState {
-  std::vector<Cmd> cmds;
-  std::size_t next = 0;
-};
-
-// The message of one step of a sequence.
+// The message of a command that belongs to a sequence.
 struct SeqStepMsg {
   Msg msg;
-  std::shared_ptr<SeqState> seq;
+  SequenceRef seq;
 };
 
 // A command threw.
@@ -97,7 +91,7 @@ struct Program::Impl {
     Clock::time_point at;
     std::uint64_t order;
     std::function<Msg(Clock::time_point)> fn;
-    std::shared_ptr<SeqState> seq;
+    SequenceRef seq;
     bool operator>(const Timer& o) const { return at != o.at ? at > o.at : order > o.order; }
   };
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers;
@@ -119,15 +113,16 @@ struct Program::Impl {
   // updates is held to maxFps.
   double credits = 1;
 
+  Dispatcher dispatcher{hooks()};
+
   Impl(Model m, ProgramOptions o) : model(std::move(m)), opts(std::move(o)) {}
+  Dispatcher::Hooks hooks();
 
   Status start();
   void finish();
   void loop();
   void handle(Msg msg);
-  void deliver(Msg msg);
-  void dispatch(Cmd cmd, std::shared_ptr<SeqState> seq);
-  void advance(const std::shared_ptr<SeqState>& seq);
+  void start(Cmd cmd, SequenceRef seq);
   void checkSize();
   void suspend();
   void resumeTerminal();
@@ -257,7 +252,7 @@ void Program::Impl::finish() {
 
 void Program::Impl::loop() {
   if (size.known()) handle(WindowSizeMsg{size.width, size.height});
-  dispatch(model.init(), nullptr);
+  dispatcher.run(model.init());
   maybeRender(Clock::now(), false);
 
   std::deque<Msg> batch;
@@ -298,11 +293,7 @@ void Program::Impl::loop() {
       Timer t = timers.top();
       timers.pop();
       Msg m = t.fn ? t.fn(now) : Msg{};
-      if (t.seq) {
-        handle(SeqStepMsg{std::move(m), t.seq});
-      } else {
-        handle(std::move(m));
-      }
+      dispatcher.finished(std::move(m), t.seq);
     }
     if (stopRequested) suspend();
     maybeRender(Clock::now(), quitting || fault.has_value());
@@ -324,73 +315,46 @@ void Program::Impl::maybeRender(Clock::time_point now, bool final) {
   forceFrame = false;
 }
 
+Dispatcher::Hooks Program::Impl::hooks() {
+  Dispatcher::Hooks h;
+  h.start = [this](Cmd cmd, SequenceRef seq) { start(std::move(cmd), std::move(seq)); };
+  h.update = [this](const Msg& msg) {
+    if (auto* ws = std::any_cast<WindowSizeMsg>(&msg)) renderer->resize(ws->width, ws->height);
+    dirty = true;
+    return model.update(msg);
+  };
+  h.replace = [this](std::unique_ptr<Model> next) { model = std::move(*next); };
+  h.intercept = [this](const Msg& msg) {
+    if (!opts.suspendOnCtrlZ || !terminal) return false;
+    auto* k = std::any_cast<KeyMsg>(&msg);
+    if (!k || k->paste || k->key != "ctrl+z") return false;
+    suspend();
+    return true;
+  };
+  if (opts.filter) h.filter = [this](Msg msg) { return opts.filter(model, std::move(msg)); };
+  h.quit = [this] { quitting = true; };
+  h.clearScreen = [this] {
+    renderer->clear();
+    forceFrame = true;
+  };
+  h.suspend = [this] { suspend(); };
+  return h;
+}
+
 void Program::Impl::handle(Msg msg) {
-  if (!msg.has_value()) return;
   if (auto* step = std::any_cast<SeqStepMsg>(&msg)) {
     auto seq = std::move(step->seq);
-    handle(std::move(step->msg));
-    advance(seq);
+    dispatcher.finished(std::move(step->msg), seq);
     return;
   }
   if (auto* f = std::any_cast<CommandFaultMsg>(&msg)) {
     fault = Error("command failed: " + f->what);
     return;
   }
-  if (auto* b = std::any_cast<BatchMsg>(&msg)) {
-    for (auto& c : b->cmds) dispatch(std::move(c), nullptr);
-    return;
-  }
-  if (auto* s = std::any_cast<SequenceMsg>(&msg)) {
-    advance(std::make_shared<SeqState>(SeqState{std::move(s->cmds), 0}));
-    return;
-  }
-  if (opts.suspendOnCtrlZ && terminal) {
-    if (auto* k = std::any_cast<KeyMsg>(&msg); k && !k->paste && k->key == "ctrl+z") {
-      suspend();
-      return;
-    }
-  }
-  if (opts.filter) {
-    msg = opts.filter(model, std::move(msg));
-    if (!msg.has_value()) return;
-  }
-  if (std::any_cast<QuitMsg>(&msg)) {
-    quitting = true;
-    return;
-  }
-  if (std::any_cast<ClearScreenMsg>(&msg)) {
-    renderer->clear();
-    forceFrame = true;
-    return;
-  }
-  if (std::any_cast<SuspendMsg>(&msg)) {
-    suspend();
-    return;
-  }
-  deliver(std::move(msg));
+  dispatcher.handle(std::move(msg));
 }
 
-void Program::Impl::deliver(Msg msg) {
-  if (auto* ws = std::any_cast<WindowSizeMsg>(&msg)) {
-    renderer->resize(ws->width, ws->height);
-  }
-  Next next = model.update(msg);
-  if (next.replacement) model = *next.replacement;
-  dirty = true;
-  dispatch(std::move(next.cmd), nullptr);
-}
-
-void Program::Impl::advance(const std::shared_ptr<SeqState>& seq) {
-  if (!seq || seq->next >= seq->cmds.size()) return;
-  Cmd c = seq->cmds[seq->next++];
-  dispatch(std::move(c), seq);
-}
-
-void Program::Impl::dispatch(Cmd cmd, std::shared_ptr<SeqState> seq) {
-  if (!cmd) {
-    advance(seq);
-    return;
-  }
+void Program::Impl::start(Cmd cmd, SequenceRef seq) {
   if (auto* t = asTick(cmd)) {
     timers.push(Timer{Clock::now() + t->delay, timerOrder++, t->fn, std::move(seq)});
     return;

@@ -138,7 +138,8 @@ TEST(ProgramInPty, BackgroundDetectionAndNoColor) {
       {testing::CellRgb{0, 0, 0}, {}, "background dark\ncolor on"},
       {testing::CellRgb{250, 250, 240}, {}, "background light\ncolor on"},
       {std::nullopt, {}, "background dark\ncolor on"},  // no answer: dark, after the short wait
-      {testing::CellRgb{250, 250, 240}, {{"NO_COLOR", "1"}}, "background light\ncolor off"},
+      // Told not to use colour, the program does not ask the terminal either.
+      {testing::CellRgb{250, 250, 240}, {{"NO_COLOR", "1"}}, "background dark\ncolor off"},
   };
   for (const auto& c : cases) {
     auto o = probe({"--colors"});

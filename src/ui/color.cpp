@@ -83,7 +83,7 @@ Color Color::hex(std::string_view text) {
   } else {
     return c;
   }
-  Plain p{Kind::Rgb, static_cast<std::uint8_t>(v[0] * 16 + v[1]),
+  Plain p{Kind::kRgb, static_cast<std::uint8_t>(v[0] * 16 + v[1]),
           static_cast<std::uint8_t>(v[2] * 16 + v[3]), static_cast<std::uint8_t>(v[4] * 16 + v[5])};
   c.light_ = p;
   c.dark_ = p;
@@ -92,7 +92,7 @@ Color Color::hex(std::string_view text) {
 
 Color Color::fromRgb(Rgb value) {
   Color c;
-  c.light_ = Plain{Kind::Rgb, value.r, value.g, value.b};
+  c.light_ = Plain{Kind::kRgb, value.r, value.g, value.b};
   c.dark_ = c.light_;
   return c;
 }
@@ -100,7 +100,7 @@ Color Color::fromRgb(Rgb value) {
 Color Color::ansi256(int index) {
   Color c;
   if (index < 0 || index > 255) return c;
-  Plain p{Kind::Palette, static_cast<std::uint8_t>(index), 0, 0};
+  Plain p{Kind::kPalette, static_cast<std::uint8_t>(index), 0, 0};
   c.light_ = p;
   c.dark_ = p;
   return c;
@@ -130,28 +130,28 @@ Color Color::on(bool darkBackground) const {
 
 std::optional<Color::Rgb> Color::rgb(bool darkBackground) const {
   const Plain& p = darkBackground ? dark_ : light_;
-  if (p.kind != Kind::Rgb) return std::nullopt;
+  if (p.kind != Kind::kRgb) return std::nullopt;
   return Rgb{p.r, p.g, p.b};
 }
 
 std::optional<int> Color::paletteIndex(bool darkBackground) const {
   const Plain& p = darkBackground ? dark_ : light_;
-  if (p.kind != Kind::Palette) return std::nullopt;
+  if (p.kind != Kind::kPalette) return std::nullopt;
   return p.r;
 }
 
 bool Color::appendSgr(std::string& out, bool background, const ColorEnv& env) const {
-  if (env.profile == ColorProfile::NoColor) return false;
+  if (env.profile == ColorProfile::kNoColor) return false;
   const Plain& p = env.darkBackground ? dark_ : light_;
   switch (p.kind) {
-    case Kind::None:
+    case Kind::kNone:
       return false;
-    case Kind::Palette:
+    case Kind::kPalette:
       out.append(background ? "48;5;" : "38;5;");
       appendNumber(out, p.r);
       return true;
-    case Kind::Rgb:
-      if (env.profile == ColorProfile::Ansi256) {
+    case Kind::kRgb:
+      if (env.profile == ColorProfile::kAnsi256) {
         out.append(background ? "48;5;" : "38;5;");
         appendNumber(out, nearestPaletteIndex(p.r, p.g, p.b));
         return true;

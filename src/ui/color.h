@@ -14,10 +14,10 @@
 
 namespace otx::ui {
 
-enum class ColorProfile { NoColor, Ansi256, TrueColor };
+enum class ColorProfile { kNoColor, kAnsi256, kTrueColor };
 
 struct ColorEnv {
-  ColorProfile profile = ColorProfile::TrueColor;
+  ColorProfile profile = ColorProfile::kTrueColor;
   bool darkBackground = true;
 };
 
@@ -52,7 +52,7 @@ class Color {
   // "#RRGGBB"/"#RGB" as hex(), a decimal "0".."255" as ansi256().
   static Color parse(std::string_view text);
 
-  bool isSet() const { return light_.kind != Kind::None || dark_.kind != Kind::None; }
+  bool isSet() const { return light_.kind != Kind::kNone || dark_.kind != Kind::kNone; }
   bool isAdaptive() const { return !(light_ == dark_); }
 
   // The colour used on the given background (never adaptive).
@@ -72,9 +72,9 @@ class Color {
   }
 
  private:
-  enum class Kind : std::uint8_t { None, Palette, Rgb };
+  enum class Kind : std::uint8_t { kNone, kPalette, kRgb };
   struct Plain {
-    Kind kind = Kind::None;
+    Kind kind = Kind::kNone;
     std::uint8_t r = 0, g = 0, b = 0;  // Palette keeps its index in r
     friend bool operator==(const Plain&, const Plain&) = default;
   };

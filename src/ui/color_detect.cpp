@@ -8,13 +8,13 @@ namespace otx::ui {
 ColorEnv detectColorEnv() {
   ColorEnv env;
   if (!tea::colorEnabled()) {
-    env.profile = ColorProfile::NoColor;
+    env.profile = ColorProfile::kNoColor;
     return env;  // no colour query on a terminal that wants no colour
   }
   const auto colorTerm = platform::getEnv("COLORTERM");
   env.profile = colorTerm && (*colorTerm == "truecolor" || *colorTerm == "24bit")
-                    ? ColorProfile::TrueColor
-                    : ColorProfile::Ansi256;
+                    ? ColorProfile::kTrueColor
+                    : ColorProfile::kAnsi256;
   env.darkBackground = tea::hasDarkBackground();
   return env;
 }

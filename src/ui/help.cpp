@@ -72,8 +72,8 @@ std::string Help::fullHelpView(const std::vector<std::vector<Binding>>& columns)
       any = true;
     }
     if (!any) continue;
-    std::string block = joinHorizontal(Pos::Top, {keys, " ", descs});
-    if (!parts.empty()) block = joinHorizontal(Pos::Top, {sep, block});
+    std::string block = joinHorizontal(Pos::kTop, {keys, " ", descs});
+    if (!parts.empty()) block = joinHorizontal(Pos::kTop, {sep, block});
     const int w = blockWidth(block);
     if (width_ > 0 && used + w > width_) {
       std::string tail = tailIfFits(used, width_, " ", ellipsis_, styles_.ellipsis);
@@ -84,7 +84,7 @@ std::string Help::fullHelpView(const std::vector<std::vector<Binding>>& columns)
     parts.push_back(std::move(block));
   }
   std::vector<std::string_view> views(parts.begin(), parts.end());
-  return joinHorizontal(Pos::Top, views);
+  return joinHorizontal(Pos::kTop, views);
 }
 
 }  // namespace otx::ui

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -13,7 +12,6 @@
 namespace otx::ui {
 namespace {
 
-std::atomic<int> gNextProgressId{1};
 
 constexpr double kDefaultFrequency = 18;
 constexpr double kDefaultDamping = 1;
@@ -46,7 +44,7 @@ void linearOf(const Color& c, bool dark, double out[3]) {
 
 // Appends `text` drawn in foreground `c`; the caller resets at the end.
 void appendColored(std::string& out, const Color& c, std::string_view text, const ColorEnv& env) {
-  if (env.profile != ColorProfile::NoColor) {
+  if (env.profile != ColorProfile::kNoColor) {
     const std::size_t mark = out.size();
     out += "\x1b[";
     if (!c.appendSgr(out, false, env)) {
@@ -61,7 +59,7 @@ void appendColored(std::string& out, const Color& c, std::string_view text, cons
 }  // namespace
 
 Progress::Progress()
-    : id_(gNextProgressId++), spring_(1 / kFps, kDefaultFrequency, kDefaultDamping) {
+    : spring_(1 / kFps, kDefaultFrequency, kDefaultDamping) {
   setSolidFill(theme().colors.accent);
   emptyColor_ = theme().colors.track;
 }
@@ -90,19 +88,19 @@ bool Progress::isAnimating() const {
 }
 
 tea::Cmd Progress::nextFrame() {
-  ++tag_;  // frames already in flight are now stale
-  const ProgressFrameMsg msg{id_, tag_};
-  return tea::Tick(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                       std::chrono::duration<double>(1 / kFps)),
-                   [msg](std::chrono::steady_clock::time_point) -> tea::Msg { return msg; });
+  // Frames already in flight become stale.
+  return frames_.schedule(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(1 / kFps)),
+                          [](tea::TickTag tag, auto) { return ProgressFrameMsg{tag}; });
 }
 
 tea::Cmd Progress::update(const tea::Msg& msg) {
   const auto* frame = std::any_cast<ProgressFrameMsg>(&msg);
-  if (frame == nullptr || frame->id != id_ || frame->tag != tag_) return {};
+  if (frame == nullptr || !frames_.current(frame->tag)) return {};
   if (isAnimating()) motion_ = spring_.update(motion_, target_);
   if (!isAnimating()) {
     motion_ = {target_, 0};  // settled: draw the target exactly and stop the frames
+    frames_.stop();
     return {};
   }
   return nextFrame();
@@ -135,7 +133,7 @@ std::string Progress::viewAs(double fraction) const {
     appendColored(out, fullColor_, repeat(fullChar_, filled), env);
   }
   if (barWidth > filled) appendColored(out, emptyColor_, repeat(emptyChar_, barWidth - filled), env);
-  if (env.profile != ColorProfile::NoColor && !out.empty()) out += kReset;
+  if (env.profile != ColorProfile::kNoColor && !out.empty()) out += kReset;
   if (!pct.empty()) out += percentageStyle_.render(pct);
   return out;
 }

@@ -11,21 +11,19 @@
 #include <string>
 
 #include "tea/cmd.h"
+#include "tea/tick_chain.h"
 #include "ui/progress_spring.h"
 #include "ui/style.h"
 
 namespace otx::ui {
 
 struct ProgressFrameMsg {
-  int id = 0;
-  int tag = 0;
+  tea::TickTag tag = 0;
 };
 
 class Progress {
  public:
   Progress();
-
-  int id() const { return id_; }
 
   // --- the target and the animation ---
   // The fraction the bar moves to (0 to 1).
@@ -80,8 +78,7 @@ class Progress {
   tea::Cmd nextFrame();
   std::string percentageText(double fraction) const;
 
-  int id_;
-  int tag_ = 0;
+  tea::TickChain frames_;
   double target_ = 0;
   Spring::State motion_;
   Spring spring_;

@@ -73,16 +73,17 @@ TEST(Progress, ANewTargetReplacesTheFramesInFlight) {
   ASSERT_EQ(h.pendingTicks(), 2u);
   h.tick();  // the stale frame is dropped; only one chain continues
   EXPECT_EQ(h.pendingTicks(), 1u);
-  const int id = h.model().id();
   const double before = h.model().shown();
-  h.send(ProgressFrameMsg{id + 1000, 0});
+  Progress other;
+  h.send(testing::collectMessages(other.setPercent(1)).at(0));
+  h.send(ProgressFrameMsg{0});
   EXPECT_EQ(h.model().shown(), before);
   h.run(h.model().decrPercent(5));
   EXPECT_EQ(h.model().percent(), 0.0);
 }
 
 TEST(Progress, GradientRunsBetweenItsTwoColours) {
-  setColorEnv({ColorProfile::TrueColor, true});
+  setColorEnv({ColorProfile::kTrueColor, true});
   const std::string red = "38;2;255;0;0";
   const std::string blue = "38;2;0;0;255";
   Progress p;

@@ -28,7 +28,7 @@ std::string addScrollBar(const Viewport& viewport) {
     const bool inThumb = row >= thumb.start && row < thumb.start + thumb.length;
     bar += inThumb ? theme().selected.render("█") : theme().rule.render("░");
   }
-  return joinHorizontal(Pos::Top, {view, bar});
+  return joinHorizontal(Pos::kTop, {view, bar});
 }
 
 }  // namespace otx::ui

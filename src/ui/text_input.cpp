@@ -132,11 +132,11 @@ tea::Cmd TextInput::update(const tea::Msg& msg) {
 
 std::string TextInput::shown(std::size_t i) const {
   switch (echoMode_) {
-    case EchoMode::Normal:
+    case EchoMode::kNormal:
       return value_[i];
-    case EchoMode::Password:
+    case EchoMode::kPassword:
       return echoChar_;
-    case EchoMode::None:
+    case EchoMode::kNone:
       return {};
   }
   return {};

@@ -24,9 +24,9 @@
 namespace otx::ui {
 
 enum class EchoMode {
-  Normal,    // the text as typed
-  Password,  // one echo character ("*") per character typed
-  None,      // nothing but the cursor
+  kNormal,    // the text as typed
+  kPassword,  // one echo character ("*") per character typed
+  kNone,      // nothing but the cursor
 };
 
 class TextInput {
@@ -126,7 +126,7 @@ class TextInput {
   std::string placeholder_;
   int width_ = 0;
   int charLimit_ = 0;
-  EchoMode echoMode_ = EchoMode::Normal;
+  EchoMode echoMode_ = EchoMode::kNormal;
   std::string echoChar_ = "*";
   Validator validate_;
   KeyMap keys_;

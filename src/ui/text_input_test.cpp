@@ -110,7 +110,7 @@ TEST(TextInput, ValidatorRefusesAKeystrokeButDeletionsStillWork) {
 
 TEST(TextInput, PasswordEchoNeverShowsTheText) {
   TextInput in;
-  in.setEchoMode(EchoMode::Password);
+  in.setEchoMode(EchoMode::kPassword);
   auto h = focusedInput(in);
   h.type("s3cr3t");
   EXPECT_EQ(h.model().value(), "s3cr3t");
@@ -118,7 +118,7 @@ TEST(TextInput, PasswordEchoNeverShowsTheText) {
   EXPECT_EQ(h.rawView().find("s3cr3t"), std::string::npos);
   h.key("home");
   EXPECT_EQ(h.rawView().find('s'), std::string::npos);
-  h.model().setEchoMode(EchoMode::None);
+  h.model().setEchoMode(EchoMode::kNone);
   EXPECT_EQ(h.view(), ">  ");
 }
 

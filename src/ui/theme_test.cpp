@@ -18,10 +18,10 @@ TEST(Color, ExposesItsValue) {
 
 TEST(Theme, ErrorsAreRedAndTheErrorStyleUsesIt) {
   const ColorEnv saved = colorEnv();
-  setColorEnv({ColorProfile::TrueColor, true});
+  setColorEnv({ColorProfile::kTrueColor, true});
   EXPECT_EQ(theme().colors.error.rgb(), (Color::Rgb{0xff, 0, 0}));
   EXPECT_EQ(theme().error.render("x"), "\x1b[38;2;255;0;0mx\x1b[0m");
-  setColorEnv({ColorProfile::NoColor, true});
+  setColorEnv({ColorProfile::kNoColor, true});
   EXPECT_EQ(theme().error.render("x"), "x") << "NO_COLOR draws the same styles plain";
   setColorEnv(saved);
 }

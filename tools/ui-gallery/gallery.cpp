@@ -55,7 +55,7 @@ Gallery::Gallery()
   fields_[0].setCharLimit(253);
   fields_[1].setValidator(digitsOnly);
   fields_[1].setCharLimit(9);
-  fields_[2].setEchoMode(ui::EchoMode::Password);
+  fields_[2].setEchoMode(ui::EchoMode::kPassword);
 
   area_.setPrompt("> ");
   area_.setPlaceholder("compiler1.example.com");
@@ -134,7 +134,7 @@ tea::Cmd Gallery::show(Section s) {
     case Section::kSpinner: {
       std::vector<tea::Cmd> ticks;
       for (auto& [name, sp] : spinners_) ticks.push_back(sp.tick());
-      return tea::Batch(std::move(ticks));
+      return tea::batch(std::move(ticks));
     }
     default:
       return {};
@@ -159,7 +159,7 @@ tea::Cmd Gallery::forwardToWidgets(const tea::Msg& msg) {
   }
   cmds.push_back(solid_.update(msg));
   cmds.push_back(gradient_.update(msg));
-  return tea::Batch(std::move(cmds));
+  return tea::batch(std::move(cmds));
 }
 
 tea::Next Gallery::update(const tea::Msg& msg) {
@@ -169,7 +169,7 @@ tea::Next Gallery::update(const tea::Msg& msg) {
   }
   if (const auto* key = std::any_cast<tea::KeyMsg>(&msg); key != nullptr && !key->paste) {
     const int here = static_cast<int>(section_);
-    if (keys_.quit.matches(*key)) return tea::stay(tea::Quit());
+    if (keys_.quit.matches(*key)) return tea::stay(tea::quit());
     if (keys_.next.matches(*key)) return tea::stay(show(static_cast<Section>((here + 1) % kSectionCount)));
     if (keys_.prev.matches(*key)) {
       return tea::stay(show(static_cast<Section>((here + kSectionCount - 1) % kSectionCount)));
@@ -195,12 +195,12 @@ tea::Next Gallery::update(const tea::Msg& msg) {
     if (keys_.up.matches(*key)) return tea::stay(focusField(field_ - 1));
     if (keys_.down.matches(*key)) return tea::stay(focusField(field_ + 1));
     if (keys_.fill.matches(*key)) {
-      return tea::stay(tea::Batch({solid_.incrPercent(0.1), gradient_.incrPercent(0.1)}));
+      return tea::stay(tea::batch({solid_.incrPercent(0.1), gradient_.incrPercent(0.1)}));
     }
     if (keys_.drain.matches(*key)) {
-      return tea::stay(tea::Batch({solid_.decrPercent(0.1), gradient_.decrPercent(0.1)}));
+      return tea::stay(tea::batch({solid_.decrPercent(0.1), gradient_.decrPercent(0.1)}));
     }
-    if (keys_.reset.matches(*key)) return tea::stay(tea::Batch({solid_.setPercent(0), gradient_.setPercent(0)}));
+    if (keys_.reset.matches(*key)) return tea::stay(tea::batch({solid_.setPercent(0), gradient_.setPercent(0)}));
   }
   return tea::stay(forwardToWidgets(msg));
 }

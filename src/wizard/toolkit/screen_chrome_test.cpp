@@ -25,15 +25,15 @@ class HostScreen {
   }
   tea::Cmd init() { return input_.focus(); }
   tea::Next update(const tea::Msg& msg) {
-    if (chrome_.update(msg)) return tea::stay();
+    if (chrome_.update(msg)) return {};
     if (const auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
       if (chrome_.keys.matches(kContinue, *key)) {
         valid_ = isValidFQDN(input_.value());
-        return tea::stay(valid_ ? tea::Quit() : tea::Cmd{});
+        return valid_ ? tea::quit() : tea::Cmd{};
       }
-      if (chrome_.keys.matches(kExit, *key)) return tea::stay(tea::Quit());
+      if (chrome_.keys.matches(kExit, *key)) return tea::quit();
     }
-    return tea::stay(input_.update(msg));
+    return input_.update(msg);
   }
   std::string view() const {
     std::string body = "Enter the primary server's fully qualified domain name.\n\n" + input_.view() + "\n";

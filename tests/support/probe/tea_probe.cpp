@@ -35,7 +35,7 @@ struct Probe {
   long ticks = 0;
 
   Cmd spin() const {
-    return Tick(std::chrono::milliseconds(1000 / 7), [](auto) { return Msg(SpinMsg{}); });
+    return tick(std::chrono::milliseconds(1000 / 7), [](auto) { return Msg(SpinMsg{}); });
   }
   Cmd init() {
     std::vector<Cmd> cmds;
@@ -47,13 +47,13 @@ struct Probe {
         return {};
       });
     }
-    return Batch(std::move(cmds));
+    return batch(std::move(cmds));
   }
   Next update(const Msg& msg) {
     if (auto* k = std::any_cast<KeyMsg>(&msg)) {
       ++keys;
       last = k->paste ? fmt::format("paste of {} bytes", k->key.size()) : k->key;
-      if (!k->paste && (k->key == "q" || k->key == "ctrl+c")) return stay(Quit());
+      if (!k->paste && (k->key == "q" || k->key == "ctrl+c")) return stay(quit());
       if (!k->paste && k->key == "!") otx::log::fatal("probe: fatal on request");
     } else if (auto* w = std::any_cast<WindowSizeMsg>(&msg)) {
       width = w->width;
