@@ -7,8 +7,10 @@
 
 #include "ui/page.h"
 #include "ui/selection_list.h"
+#include "wizard/toolkit/help_menu.h"
+#include "wizard/toolkit/key_map.h"
 #include "wizard/toolkit/layout.h"
-#include "wizard/toolkit/screen_chrome.h"
+#include "wizard/toolkit/markdown_view.h"
 
 namespace {
 
@@ -19,19 +21,19 @@ using enum wizard::Control;
 // A choice screen's key press and the frame after it, at 100x30.
 void BM_ChoiceScreenKeyAndFrame(benchmark::State& state) {
   wizard::noteTerminalSize(100, 30);
-  wizard::ScreenChrome chrome("Install - Disaster recovery", "disasterRecovery.md",
-                              wizard::createKeyMap({kUpDownNav, kContinue, kBack, kExit}));
-  chrome.step = 6;
-  chrome.total = 17;
+  const auto keys = wizard::createKeyMap({kUpDownNav, kContinue, kBack, kExit});
+  const ui::Help help = wizard::styleHelpMenu();
   ui::SelectionList list({"Yes, I would like to set up disaster recovery.",
                           "No, I do not want to set up disaster recovery at this time."});
   const otx::tea::KeyMsg down{"down"};
   for (auto _ : state) {
     list.update(down);
-    benchmark::DoNotOptimize(chrome.view(
+    benchmark::DoNotOptimize(wizard::printWithLayout(
+        wizard::getTitle("Install - Disaster recovery", 6, 17),
         "You can set up disaster recovery to help ensure your systems can fail over to a replica of your "
         "primary server.\n\nDo you want to set up disaster recovery for this QX installation?\n\n" +
-        list.view()));
+            list.view(),
+        help.view(keys)));
   }
 }
 BENCHMARK(BM_ChoiceScreenKeyAndFrame);
@@ -39,10 +41,9 @@ BENCHMARK(BM_ChoiceScreenKeyAndFrame);
 // The largest help page shown at 100x30: lookup, gunzip, Markdown, frame.
 void BM_HelpPageFrame(benchmark::State& state) {
   wizard::noteTerminalSize(100, 30);
-  wizard::ScreenChrome chrome("Install - Infrastructure summary", "P1Summary.md",
-                              wizard::createKeyMap({kBack, kExit}));
-  chrome.helpDisplayed = true;
-  for (auto _ : state) benchmark::DoNotOptimize(chrome.view(""));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(wizard::helpPageView("Install - Infrastructure summary", "P1Summary.md", 6, 17));
+  }
 }
 BENCHMARK(BM_HelpPageFrame);
 
