@@ -11,6 +11,7 @@
 #include "ui/progress.h"
 #include "ui/text_area.h"
 #include "ui/text_input.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ BENCHMARK(BM_HelpFullView);
 void BM_ProgressGradientFrame(benchmark::State& state) {
   ui::Progress bar;
   bar.setWidth(100);
-  bar.setGradient(ui::Color::hex("#5B8DEF"), ui::Color::hex("#E86FD1"));
+  bar.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
   double f = 0;
   for (auto _ : state) {
     f = f > 1 ? 0 : f + 0.01;
