@@ -4,7 +4,6 @@
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
@@ -14,6 +13,8 @@
 #include <mutex>
 #include <system_error>
 #include <vector>
+
+#include "base/buffered_file_sink.h"
 
 namespace otx::log {
 namespace {
@@ -51,7 +52,8 @@ void ensureLogger(State& s) {
 
 std::shared_ptr<spdlog::sinks::sink> consoleSink(State& s) {
   if (s.testOutput) return s.testOutput;
-  return std::make_shared<spdlog::sinks::stdout_sink_mt>();
+  // Flushed after every entry (flush_on below) except inside an OutputBatch.
+  return std::make_shared<BufferedFileSink>(stdout);
 }
 
 void route(State& s, std::shared_ptr<spdlog::sinks::sink> sink, const char* pattern) {
@@ -148,6 +150,26 @@ void fatal(std::string_view message) {
   s.logger->critical("{}", message);
   s.logger->flush();
   std::exit(1);
+}
+
+OutputBatch::OutputBatch() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  s.logger->flush_on(spdlog::level::warn);
+}
+
+OutputBatch::~OutputBatch() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.logger->flush_on(spdlog::level::trace);
+  s.logger->flush();
+}
+
+void OutputBatch::flush() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.logger->flush();
 }
 
 void setOutputForTests(std::shared_ptr<spdlog::sinks::sink> sink) {
