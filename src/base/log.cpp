@@ -4,13 +4,14 @@
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include "base/buffered_file_sink.h"
 
 namespace otx::log {
 namespace {
@@ -48,7 +49,8 @@ void ensureLogger(State& s) {
 
 std::shared_ptr<spdlog::sinks::sink> consoleSink(State& s) {
   if (s.testOutput) return s.testOutput;
-  return std::make_shared<spdlog::sinks::stdout_sink_mt>();
+  // Flushed after every entry (flush_on below) except inside an OutputBatch.
+  return std::make_shared<BufferedFileSink>(stdout);
 }
 
 // Formats each entry and hands it to the caller's writer as one write, so
@@ -143,6 +145,26 @@ void fatal(std::string_view message) {
   s.logger->critical("{}", message);
   s.logger->flush();
   std::exit(1);
+}
+
+OutputBatch::OutputBatch() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  s.logger->flush_on(spdlog::level::warn);
+}
+
+OutputBatch::~OutputBatch() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.logger->flush_on(spdlog::level::trace);
+  s.logger->flush();
+}
+
+void OutputBatch::flush() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.logger->flush();
 }
 
 void setOutputForTests(std::shared_ptr<spdlog::sinks::sink> sink) {
