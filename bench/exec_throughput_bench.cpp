@@ -45,7 +45,7 @@ void BM_PlanActionConsumesRunnerOutput(benchmark::State& state) {
   otx::log::usePlain(spdlog::level::info);
 
   for (auto _ : state) {
-    auto result = otx::runner::RunQXADMAction("install", R"({"primary_host":"bench"})", {});
+    auto result = otx::runner::runQxadmAction("install", R"({"primary_host":"bench"})", {});
     if (!result) state.SkipWithError(result.error().message().c_str());
   }
   state.SetItemsProcessed(state.iterations() * lines);

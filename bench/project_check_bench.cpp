@@ -41,7 +41,7 @@ struct Subject {
     scratch = fs::temp_directory_path() / ("otx-project-bench-" + std::to_string(rd()));
     fs::create_directories(scratch);
     folder = (scratch / ".SProject").string();
-    if (!otx::runner::Unzip(otx::runner::projectArchive(), folder)) std::abort();
+    if (!otx::runner::unzip(otx::runner::projectArchive(), folder)) std::abort();
     manifest = std::string(otx::runner::manifestJson());
   }
   ~Subject() {

@@ -1,6 +1,7 @@
 // The console program's entry: settings from ".env", start-up logging, then
 // the command tree.
 
+#include <openssl/crypto.h>
 #include <spdlog/spdlog.h>
 
 #include <string>
@@ -11,23 +12,39 @@
 #include "cli/command_tree.h"
 #include "cli/operations.h"
 #include "cli/program_info.h"
+#include "platform/filesystem.h"
 #include "wizard/wizard.h"
 
 int main(int argc, char** argv) {
+  // The program takes its algorithms from OpenSSL directly (EVP_sha256(),
+  // EVP_aes_256_gcm()), never by name, and libcurl's TLS fetches its own from
+  // the providers: building OpenSSL's tables of every cipher and digest name
+  // would cost more at start than checking the whole project folder.
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ADD_ALL_DIGESTS, nullptr);
+
   // The log file's name carries the start time: fix it before anything runs.
   (void)otx::cli::logFileName();
 
-  if (auto loaded = otx::loadDotEnv(".env"); !loaded) {
-    spdlog::debug("Error loading .env file. {}", loaded.error().message());
-  }
+  auto loaded = otx::loadDotEnv(".env");
   otx::log::initStartup();
+  // Said once logging is set up: a refused file or a skipped line changes what
+  // the command does, so the operator hears of it without --debug.
+  if (!loaded) {
+    if (otx::isError(loaded.error(), otx::platform::kNotExist)) {
+      spdlog::debug("Error loading .env file. {}", loaded.error().message());
+    } else {
+      spdlog::warn("Ignoring the .env file: {}", loaded.error().message());
+    }
+  } else {
+    for (const auto& problem : *loaded) spdlog::warn("Skipping a line of the .env file: {}", problem);
+  }
 
   otx::cli::operations().wizard = [](const std::string& version, const std::string& logFile) {
     return otx::wizard::wizard(version, logFile);
   };
 
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto status = otx::cli::Execute(otx::cli::kVersion, args); !status) {
+  if (auto status = otx::cli::execute(otx::cli::kVersion, args); !status) {
     spdlog::error("Error executing command. Error: {} Exiting...", status.error().message());
     return 1;
   }

@@ -2,11 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace otx {
 namespace {
@@ -74,51 +70,49 @@ Result<std::string> parseValue(std::string_view raw, std::size_t lineNo) {
 
 }  // namespace
 
-Result<std::vector<std::pair<std::string, std::string>>> parseDotEnv(std::string_view text) {
-  std::vector<std::pair<std::string, std::string>> out;
+DotEnv parseDotEnv(std::string_view text) {
+  DotEnv out;
   std::size_t lineNo = 0;
   std::size_t start = 0;
+  auto parseLine = [&](std::string_view line) -> Status {
+    if (line.starts_with("export") && line.size() > 6 && isSpace(line[6])) line = trim(line.substr(7));
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return fail(fmt::format("line {}: expected KEY=value", lineNo));
+    const std::string_view key = trim(line.substr(0, eq));
+    if (key.empty()) return fail(fmt::format("line {}: missing key", lineNo));
+    for (char c : key) {
+      // The key is not echoed: a mistyped line may hold a secret.
+      if (!isKeyChar(c)) {
+        return fail(fmt::format("line {}: a key holds only letters, digits, '_', '.' and '-'", lineNo));
+      }
+    }
+    auto value = parseValue(line.substr(eq + 1), lineNo);
+    if (!value) return fail(value.error());
+    out.values.emplace_back(std::string(key), std::move(*value));
+    return {};
+  };
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     ++lineNo;
-    std::string_view line = trim(text.substr(start, end - start));
+    const std::string_view line = trim(text.substr(start, end - start));
     start = end + 1;
     if (line.empty() || line.front() == '#') continue;
-    if (line.starts_with("export") && line.size() > 6 && isSpace(line[6]))
-      line = trim(line.substr(7));
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-      return fail(fmt::format("line {}: expected KEY=value", lineNo));
-    const std::string_view key = trim(line.substr(0, eq));
-    if (key.empty()) return fail(fmt::format("line {}: missing key", lineNo));
-    for (char c : key) {
-      if (!isKeyChar(c)) return fail(fmt::format("line {}: invalid key \"{}\"", lineNo, key));
-    }
-    auto value = parseValue(line.substr(eq + 1), lineNo);
-    if (!value) return fail(value.error());
-    out.emplace_back(std::string(key), std::move(*value));
+    if (auto st = parseLine(line); !st) out.problems.push_back(st.error().message());
   }
   return out;
 }
 
-Status loadDotEnv(const std::filesystem::path& path, const EnvAccess& env) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return failWrap(fmt::format("open {}", path.string()), Error(std::strerror(errno)));
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto pairs = parseDotEnv(text.str());
-  if (!pairs) return failWrap(fmt::format("parse {}", path.string()), pairs.error());
+Result<std::vector<std::string>> applyDotEnv(std::string_view text, const EnvAccess& env) {
+  DotEnv parsed = parseDotEnv(text);
   // A key given twice takes its last value, as a shell sourcing the file would.
   std::set<std::string> seen;
-  for (auto it = pairs->rbegin(); it != pairs->rend(); ++it) {
+  for (auto it = parsed.values.rbegin(); it != parsed.values.rend(); ++it) {
     const auto& [key, value] = *it;
     if (!seen.insert(key).second || env.get(key)) continue;
-    if (auto st = env.set(key, value); !st) return st;
+    if (auto st = env.set(key, value); !st) return fail(st.error());
   }
-  return {};
+  return std::move(parsed.problems);
 }
 
 }  // namespace otx

@@ -6,10 +6,9 @@
 //   # comment lines      KEY=value # comment (after an unquoted value)
 //   KEY='single quoted'  (taken literally)
 //   KEY="double quoted"  (\n, \r, \t, \" and \\ are unescaped)
-// A line that is not an assignment is an error naming the line number; a
-// missing file is an error.
+// A line that is not an assignment is skipped and reported with its number
+// and the reason; the other lines still count.
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,8 +20,13 @@
 
 namespace otx {
 
-// Parses the text of a .env file into (key, value) pairs in file order.
-Result<std::vector<std::pair<std::string, std::string>>> parseDotEnv(std::string_view text);
+struct DotEnv {
+  std::vector<std::pair<std::string, std::string>> values;  // in file order
+  std::vector<std::string> problems;  // "line 3: expected KEY=value", one per skipped line
+};
+
+// Parses the text of a .env file.
+DotEnv parseDotEnv(std::string_view text);
 
 // How loading reaches an environment; tests pass a map-backed one.
 struct EnvAccess {
@@ -30,12 +34,16 @@ struct EnvAccess {
   std::function<Status(const std::string&, const std::string&)> set;
 };
 
-// Reads `path` and sets, through `env`, every variable it does not have yet.
-Status loadDotEnv(const std::filesystem::path& path, const EnvAccess& env);
+// Sets, through `env`, every variable of `text` that it does not have yet (a
+// key given twice takes its last value). Returns the problems of parseDotEnv.
+Result<std::vector<std::string>> applyDotEnv(std::string_view text, const EnvAccess& env);
 
-// The same on the process environment. Setting variables is an operating-
-// system call, so this one is defined in the platform library (link
-// otx_platform to use it).
-Status loadDotEnv(const std::filesystem::path& path);
+// Reads `path` and applies it to the process environment. The file decides
+// what the program and its runner do, so it is read only when it is a regular
+// file owned by the user running the program (or the superuser) and writable
+// by nobody else. A missing file is an error wrapping platform::kNotExist.
+// Setting variables is an operating-system call, so this one is defined in
+// the platform library (link otx_platform to use it).
+Result<std::vector<std::string>> loadDotEnv(const std::string& path);
 
 }  // namespace otx

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace otx {
@@ -25,8 +23,8 @@ TEST(DotEnv, ParsesTheSupportedForms) {
       "URL=http://proxy:3128/?x=1\n"
       "CRLF=dos\r\n"
       "exporter=not-a-keyword";
-  auto pairs = parseDotEnv(text);
-  ASSERT_TRUE(pairs.has_value()) << pairs.error().message();
+  auto parsed = parseDotEnv(text);
+  EXPECT_TRUE(parsed.problems.empty());
   const Pairs expected = {
       {"PLAIN", "value"},
       {"EXPORTED", "yes"},
@@ -39,31 +37,31 @@ TEST(DotEnv, ParsesTheSupportedForms) {
       {"CRLF", "dos"},
       {"exporter", "not-a-keyword"},
   };
-  EXPECT_EQ(*pairs, expected);
+  EXPECT_EQ(parsed.values, expected);
 }
 
-TEST(DotEnv, RefusesMalformedLinesWithTheirNumber) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"A=1\nnot an assignment\n", "line 2"},
-      {"=value\n", "line 1"},
-      {"A=\"unterminated\n", "line 1"},
-      {"A='x' junk\n", "line 1"},
-      {"BAD KEY=1\n", "line 1"},
+TEST(DotEnv, SkipsOnlyTheMalformedLineAndSaysWhichAndWhy) {
+  const struct {
+    const char* bad;
+    const char* problem;
+  } cases[] = {
+      {"not an assignment", "line 2: expected KEY=value"},
+      {"=value", "line 2: missing key"},
+      {"A=\"unterminated", "line 2: unterminated quoted value"},
+      {"A='x' junk", "line 2: unexpected text after quoted value"},
+      {"BAD KEY=s3cret", "line 2: a key holds only letters"},
   };
-  for (const auto& [text, where] : cases) {
-    auto pairs = parseDotEnv(text);
-    ASSERT_FALSE(pairs.has_value()) << text;
-    EXPECT_NE(pairs.error().message().find(where), std::string::npos) << pairs.error().message();
+  for (const auto& c : cases) {
+    const std::string text = std::string("BEFORE=1\n") + c.bad + "\nAFTER=2\n";
+    auto parsed = parseDotEnv(text);
+    EXPECT_EQ(parsed.values, (Pairs{{"BEFORE", "1"}, {"AFTER", "2"}})) << c.bad;
+    ASSERT_EQ(parsed.problems.size(), 1u) << c.bad;
+    EXPECT_TRUE(parsed.problems[0].starts_with(c.problem)) << parsed.problems[0];
+    EXPECT_EQ(parsed.problems[0].find("s3cret"), std::string::npos) << "a skipped line is not echoed";
   }
 }
 
-TEST(DotEnv, LoadKeepsExistingVariablesAndTakesTheLastDuplicate) {
-  namespace fs = std::filesystem;
-  const fs::path path =
-      fs::temp_directory_path() /
-      ("otx_dotenv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::ofstream(path) << "KEPT=from-file\nNEW=first\nNEW=second\nOTHER=x\n";
-
+TEST(DotEnv, ApplyKeepsExistingVariablesAndTakesTheLastDuplicate) {
   std::map<std::string, std::string> env = {{"KEPT", "from-env"}};
   const EnvAccess access{
       .get = [&](const std::string& k) -> std::optional<std::string> {
@@ -76,15 +74,11 @@ TEST(DotEnv, LoadKeepsExistingVariablesAndTakesTheLastDuplicate) {
         return {};
       },
   };
-  auto st = loadDotEnv(path, access);
-  fs::remove(path);
-  ASSERT_TRUE(st.has_value()) << st.error().message();
+  auto problems = applyDotEnv("KEPT=from-file\nNEW=first\nbroken\nNEW=second\nOTHER=x\n", access);
+  ASSERT_TRUE(problems.has_value()) << problems.error().message();
+  EXPECT_EQ(*problems, std::vector<std::string>{"line 3: expected KEY=value"});
   EXPECT_EQ(env, (std::map<std::string, std::string>{
                      {"KEPT", "from-env"}, {"NEW", "second"}, {"OTHER", "x"}}));
-
-  auto missing = loadDotEnv(path, access);
-  ASSERT_FALSE(missing.has_value());
-  EXPECT_NE(missing.error().message().find(path.string()), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_parse.h"
+
 namespace otx {
 namespace {
 
@@ -58,12 +60,9 @@ std::string jsonErrorReason(const std::exception& e) {
 }
 
 Result<std::string> compactJsonObject(std::string_view text) {
-  try {
-    const auto parsed = nlohmann::json::parse(text);
-    if (!parsed.is_object()) return fail("not a JSON object");
-  } catch (const nlohmann::json::exception& e) {
-    return fail(jsonErrorReason(e));
-  }
+  auto parsed = parseJson(text);
+  if (!parsed) return fail(parsed.error());
+  if (!parsed->is_object()) return fail("not a JSON object");
   // The text is valid JSON, so every '"' outside a string opens one.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::string out;

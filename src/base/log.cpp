@@ -2,18 +2,16 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <system_error>
 #include <vector>
+
+#include "base/buffered_file_sink.h"
 
 namespace otx::log {
 namespace {
@@ -51,8 +49,27 @@ void ensureLogger(State& s) {
 
 std::shared_ptr<spdlog::sinks::sink> consoleSink(State& s) {
   if (s.testOutput) return s.testOutput;
-  return std::make_shared<spdlog::sinks::stdout_sink_mt>();
+  // Flushed after every entry (flush_on below) except inside an OutputBatch.
+  return std::make_shared<BufferedFileSink>(stdout);
 }
+
+// Formats each entry and hands it to the caller's writer as one write, so
+// entries of several writers appending to one file stay whole.
+class WriterSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  explicit WriterSink(FileWriter write) : write_(std::move(write)) {}
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t formatted;
+    formatter_->format(msg, formatted);
+    (void)write_(std::string_view(formatted.data(), formatted.size()));
+  }
+  void flush_() override {}
+
+ private:
+  FileWriter write_;
+};
 
 void route(State& s, std::shared_ptr<spdlog::sinks::sink> sink, const char* pattern) {
   sink->set_formatter(std::make_unique<spdlog::pattern_formatter>(
@@ -82,32 +99,12 @@ void usePlain(spdlog::level::level_enum threshold) { useConsole(kPlainPattern, t
 
 void useStandard(spdlog::level::level_enum threshold) { useConsole(kStandardPattern, threshold); }
 
-bool useFile(const std::string& path) {
-  namespace fs = std::filesystem;
+void useFile(FileWriter write) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   ensureLogger(s);
-  std::error_code ec;
-  const bool existed = fs::exists(path, ec);
-  if (!existed) {
-    // Create it empty and restrict it to the owner before anything is written.
-    {
-      std::ofstream create(path, std::ios::app);
-      if (!create) return false;
-    }
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
-                    ec);
-    if (ec) return false;
-  }
-  std::shared_ptr<spdlog::sinks::sink> sink;
-  try {
-    sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, /*truncate=*/false);
-  } catch (const spdlog::spdlog_ex&) {
-    return false;
-  }
-  route(s, std::move(sink), kFilePattern);
+  route(s, std::make_shared<WriterSink>(std::move(write)), kFilePattern);
   s.toConsole = false;
-  return true;
 }
 
 void setLevel(spdlog::level::level_enum threshold) {
@@ -148,6 +145,26 @@ void fatal(std::string_view message) {
   s.logger->critical("{}", message);
   s.logger->flush();
   std::exit(1);
+}
+
+OutputBatch::OutputBatch() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  s.logger->flush_on(spdlog::level::warn);
+}
+
+OutputBatch::~OutputBatch() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.logger->flush_on(spdlog::level::trace);
+  s.logger->flush();
+}
+
+void OutputBatch::flush() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.logger->flush();
 }
 
 void setOutputForTests(std::shared_ptr<spdlog::sinks::sink> sink) {

@@ -24,9 +24,14 @@ void usePlain(spdlog::level::level_enum threshold);
 // Standard output; "2025-01-31T14:05:09+01:00 [info] message".
 void useStandard(spdlog::level::level_enum threshold);
 
-// Appends to `path` (created with mode 0600), layout "<RFC 3339 time> <message>".
-// Returns false when the file cannot be opened; the output is then unchanged.
-bool useFile(const std::string& path);
+// Appends one formatted entry to an open file; false when the write failed.
+using FileWriter = std::function<bool(std::string_view)>;
+
+// Sends every entry to `write` instead of the console, layout
+// "<RFC 3339 time> <message>". The caller opens the file: this library makes
+// no operating-system calls, and the log's name is predictable, so it must be
+// opened without following links (platform::openForAppend).
+void useFile(FileWriter write);
 
 void setLevel(spdlog::level::level_enum threshold);
 
@@ -38,6 +43,23 @@ void addFatalHook(std::function<void()> hook);
 
 // Logs at critical, runs the hooks, flushes and exits with status 1.
 [[noreturn]] void fatal(std::string_view message);
+
+// Holds output back while entries come in a burst (the runner's output lines):
+// entries below warning level reach the console or file in blocks, when
+// flush() is called, when 64 KB have gathered and when the batch ends, instead
+// of one write each. A warning or error is written at once, with everything
+// held before it. Entries keep their order and layout. One batch at a time,
+// on one thread; fatal() still writes everything before the process ends.
+class OutputBatch {
+ public:
+  OutputBatch();
+  ~OutputBatch();
+  OutputBatch(const OutputBatch&) = delete;
+  OutputBatch& operator=(const OutputBatch&) = delete;
+
+  // Writes what is held.
+  void flush();
+};
 
 // Replaces the console output target, at once and for the layouts chosen later
 // (usePlain/useStandard format into this sink; useFile still writes its file).

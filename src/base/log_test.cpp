@@ -72,36 +72,33 @@ TEST_F(Log, PlainLayoutIsJustTheMessage) {
   EXPECT_FALSE(isDebug()) << "only exactly debug counts";
 }
 
-TEST_F(Log, FileGetsTimeAndMessageAppendedWithOwnerOnlyMode) {
-  const fs::path path = dir_ / "OTXLog_20250131_140509.log";
+// A writer over a file, as the command line hands one in.
+FileWriter appendTo(const fs::path& path) {
+  return [path](std::string_view entry) {
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    out << entry;
+    return static_cast<bool>(out);
+  };
+}
+
+TEST_F(Log, FileGetsTimeAndMessageOneWholeEntryPerWrite) {
+  std::vector<std::string> writes;
   usePlain(spdlog::level::debug);
-  ASSERT_TRUE(useFile(path.string()));
+  useFile([&](std::string_view entry) {
+    writes.emplace_back(entry);
+    return true;
+  });
   spdlog::debug("one");
-  usePlain(spdlog::level::debug);
-  ASSERT_TRUE(useFile(path.string()));  // a second writer appends
   spdlog::info("two");
 
   EXPECT_EQ(out_.str(), "") << "nothing reaches the console while the file is used";
-  const std::string text = readFile(path);
-  std::istringstream lines(text);
-  std::string line;
   std::vector<std::string> messages;
-  while (std::getline(lines, line)) {
+  for (const auto& entry : writes) {
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(line, m, kTimePrefix) && m.position(0) == 0) << line;
+    ASSERT_TRUE(std::regex_search(entry, m, kTimePrefix) && m.position(0) == 0) << entry;
     messages.push_back(m.suffix());
   }
-  EXPECT_EQ(messages, (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
-}
-
-TEST_F(Log, UnopenableFileLeavesOutputUnchanged) {
-  usePlain(spdlog::level::info);
-  EXPECT_FALSE(useFile((dir_ / "no" / "such" / "dir.log").string()));
-  EXPECT_FALSE(useFile(dir_.string()));
-  spdlog::info("still here");
-  EXPECT_EQ(out_.str(), "still here\n");
+  EXPECT_EQ(messages, (std::vector<std::string>{"one\n", "two\n"}));
 }
 
 TEST_F(Log, StandardLayoutCarriesLevelAndTime) {
@@ -113,11 +110,39 @@ TEST_F(Log, StandardLayoutCarriesLevelAndTime) {
   EXPECT_EQ(m.suffix().str(), "[debug] detail\n");
 }
 
+// Inside a batch, entries wait for flush(), a warning or the batch's end; the
+// file shows the same lines in the same order as without a batch.
+TEST_F(Log, BatchHoldsEntriesUntilFlushOrWarning) {
+  const fs::path path = dir_ / "batch.log";
+  ASSERT_TRUE(useFile(path.string()));
+  auto messages = [&] {
+    std::string text;
+    std::istringstream in(readFile(path));
+    for (std::string line; std::getline(in, line);) text += line.substr(line.find(' ') + 1) + ";";
+    return text;
+  };
+  {
+    OutputBatch batch;
+    spdlog::info("a");
+    spdlog::info("b");
+    EXPECT_EQ(messages(), "");
+    batch.flush();
+    EXPECT_EQ(messages(), "a;b;");
+    spdlog::info("c");
+    spdlog::warn("d");
+    EXPECT_EQ(messages(), "a;b;c;d;");
+    spdlog::info("e");
+  }
+  EXPECT_EQ(messages(), "a;b;c;d;e;");
+  spdlog::info("f");
+  EXPECT_EQ(messages(), "a;b;c;d;e;f;");
+}
+
 TEST_F(Log, FatalRunsHooksLogsAndExitsWithOne) {
   const fs::path path = dir_ / "fatal.log";
   EXPECT_EXIT(
       {
-        useFile(path.string());
+        useFile(appendTo(path));
         addFatalHook([] { std::cerr << "terminal restored" << std::endl; });
         fatal("Error params isnt a JSON: bad");
       },

@@ -15,25 +15,25 @@ namespace {
 Status runPlan(const std::string& action, const std::vector<std::string>& args) {
   auto params = getParmsContent(args);
   if (!params) return fail(params.error());
-  return operations().runAction(action, *params, ParseSarvikArgs(flags().sarvikArgs));
+  return operations().runAction(action, *params, parseSarvikArgs(flags().sarvikArgs));
 }
 
 }  // namespace
 
-Status Backup(const std::vector<std::string>& args) { return runPlan("backup", args); }
-Status Convert(const std::vector<std::string>& args) { return runPlan("convert", args); }
-Status Install(const std::vector<std::string>& args) { return runPlan("install", args); }
-Status Restore(const std::vector<std::string>& args) { return runPlan("restore", args); }
+Status backup(const std::vector<std::string>& args) { return runPlan("backup", args); }
+Status convert(const std::vector<std::string>& args) { return runPlan("convert", args); }
+Status install(const std::vector<std::string>& args) { return runPlan("install", args); }
+Status restore(const std::vector<std::string>& args) { return runPlan("restore", args); }
 
-Status Upgrade(const std::vector<std::string>& args) {
+Status upgrade(const std::vector<std::string>& args) {
   auto params = getParmsContent(args);
   if (!params) return fail(params.error());
-  const auto runnerArgs = ParseSarvikArgs(flags().sarvikArgs);
+  const auto runnerArgs = parseSarvikArgs(flags().sarvikArgs);
   if (auto check = operations().upgradeCheck(*params, runnerArgs); !check) return check;
   return operations().runAction("upgrade", *params, runnerArgs);
 }
 
-Status WizardAction() {
+Status wizardAction() {
   auto [width, height] = operations().terminalSize();
   if (width <= 0) width = 100;
   if (height <= 0) height = 30;  // unknown, like the width

@@ -8,13 +8,13 @@
 
 namespace otx::cli {
 
-Status Backup(const std::vector<std::string>& args);
-Status Convert(const std::vector<std::string>& args);
-Status Install(const std::vector<std::string>& args);
-Status Restore(const std::vector<std::string>& args);
-Status Upgrade(const std::vector<std::string>& args);
+Status backup(const std::vector<std::string>& args);
+Status convert(const std::vector<std::string>& args);
+Status install(const std::vector<std::string>& args);
+Status restore(const std::vector<std::string>& args);
+Status upgrade(const std::vector<std::string>& args);
 
 // The wizard command's action: the terminal-size tip, then the wizard.
-Status WizardAction();
+Status wizardAction();
 
 }  // namespace otx::cli

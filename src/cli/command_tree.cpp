@@ -125,13 +125,13 @@ Status runStandaloneWizard(const std::string& version, const std::vector<std::st
   Status outcome;
   if (!parse(wizard, args, outcome)) return outcome;
   if (auto st = preRunWizard("wizard"); !st) return wrapCli(st.error());
-  if (auto st = WizardAction(); !st) return wrapCli(st.error());
+  if (auto st = wizardAction(); !st) return wrapCli(st.error());
   return {};
 }
 
 }  // namespace
 
-Status Execute(const std::string& version, const std::vector<std::string>& args) {
+Status execute(const std::string& version, const std::vector<std::string>& args) {
   const auto texts = commandTexts();
   CLI::App root(texts.at("otx").brief, "otx");
   root.formatter(std::make_shared<HelpFormatter>(texts));
@@ -147,8 +147,8 @@ Status Execute(const std::string& version, const std::vector<std::string>& args)
   root.add_flag("-d,--debug", cliFlags.debug, "Verbose logging");
 
   const std::vector<std::pair<std::string, Action>> planCommands = {
-      {"backup", Backup}, {"convert", Convert}, {"install", Install},
-      {"restore", Restore}, {"upgrade", Upgrade}};
+      {"backup", backup}, {"convert", convert}, {"install", install},
+      {"restore", restore}, {"upgrade", upgrade}};
   std::map<std::string, std::vector<std::string>> positionals;
   const std::string globalFlags =
       "Global flags:\n"
@@ -185,7 +185,7 @@ Status Execute(const std::string& version, const std::vector<std::string>& args)
 
   if (name == "wizard") {
     if (auto st = preRunWizard(name); !st) return failed(st.error());
-    if (auto st = WizardAction(); !st) return failed(st.error());
+    if (auto st = wizardAction(); !st) return failed(st.error());
     return {};
   }
 

@@ -13,6 +13,6 @@ namespace otx::cli {
 // "there was an error while executing cli command: ...". Success also covers
 // the cases that end with status 0 without running a command (runner missing,
 // the wizard started from the root).
-Status Execute(const std::string& version, const std::vector<std::string>& args);
+Status execute(const std::string& version, const std::vector<std::string>& args);
 
 }  // namespace otx::cli

@@ -73,7 +73,7 @@ class CommandTreeTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  Status run(std::vector<std::string> args) { return Execute("v1.3.18", args); }
+  Status run(std::vector<std::string> args) { return execute("v1.3.18", args); }
 
   Operations saved_;
   std::filesystem::path dir_;

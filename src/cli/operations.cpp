@@ -34,9 +34,9 @@ Operations defaults() {
   Operations ops;
   ops.runAction = [](const std::string& action, const std::string& params,
                      const std::vector<std::string>& runnerArgs) {
-    return runner::runQXADMAction()(action, params, runnerArgs);
+    return runner::qxadmAction()(action, params, runnerArgs);
   };
-  ops.upgradeCheck = UpgradePreCheck;
+  ops.upgradeCheck = upgradePreCheck;
   ops.wizard = [](const std::string&, const std::string&) -> Status {
     // Said here too, because `otx` alone ends with status 0 and prints no error.
     spdlog::error(
@@ -44,8 +44,8 @@ Operations defaults() {
         "backup and restore commands with a parameters file.");
     return failWrap("the interactive wizard is not part of this build", kWizardFailedToStartUp);
   };
-  ops.checkDependencies = [](bool force) { return runner::CheckDependencies(force); };
-  ops.initialiseProject = InitialiseProject;
+  ops.checkDependencies = [](bool force) { return runner::checkDependencies(force); };
+  ops.initialiseProject = initialiseProject;
   ops.terminalSize = [] {
     const auto size = platform::stdoutTerminalSize();
     return std::pair<int, int>{size.width, size.height};

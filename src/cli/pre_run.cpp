@@ -2,18 +2,39 @@
 
 #include <spdlog/spdlog.h>
 
+#include <memory>
+#include <span>
+
 #include "base/log.h"
 #include "cli/operations.h"
 #include "cli/program_info.h"
+#include "platform/filesystem.h"
 
 namespace otx::cli {
 namespace {
 
-Status initialiseProject() {
+constexpr std::uint32_t kLogFileMode = 0600;
+
+Status initialiseProjectFolder() {
   if (auto st = operations().initialiseProject(); !st) {
     return failWrap("error initialising project", st.error());
   }
   return {};
+}
+
+// The log's name is predictable, so it is opened without following a link
+// and, when present, only if it is a file of ours.
+bool useLogFile() {
+  auto file = platform::openForAppend(logFileName(), kLogFileMode);
+  if (!file) {
+    spdlog::debug("{}", file.error().message());
+    return false;
+  }
+  std::shared_ptr<platform::OutputFile> shared = std::move(*file);
+  log::useFile([shared](std::string_view entry) {
+    return shared->write(std::as_bytes(std::span(entry.data(), entry.size()))).has_value();
+  });
+  return true;
 }
 
 }  // namespace
@@ -26,9 +47,7 @@ bool toggleDebug(const std::string& commandName) {
   log::setLevel(spdlog::level::debug);
   spdlog::info("Debug logs enabled");
   if (commandName == "wizard") {
-    if (!log::useFile(logFileName())) {
-      spdlog::warn("Failed to open log file");
-    }
+    if (!useLogFile()) spdlog::warn("Failed to open log file");
   } else {
     log::useStandard(spdlog::level::debug);
   }
@@ -42,12 +61,12 @@ Status preRun(const std::string& commandName, bool& endProcess) {
     endProcess = true;
     return {};
   }
-  return initialiseProject();
+  return initialiseProjectFolder();
 }
 
 Status preRunWizard(const std::string& commandName) {
   toggleDebug(commandName);
-  return initialiseProject();
+  return initialiseProjectFolder();
 }
 
 }  // namespace otx::cli

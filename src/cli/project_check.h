@@ -8,15 +8,16 @@ namespace otx::cli {
 
 class CliProjectPather : public runner::SProjectPather {
  public:
-  Result<std::string> SProjectPath() const override;
+  Result<std::string> sProjectPath() const override;
 };
 
 class CliProjectChecker : public runner::SarvikProjectChecker {
  public:
-  Status CheckSarvikProject() const override;
+  Status checkSarvikProject() const override;
 };
 
-// Makes sure the project folder is present and valid (both pre-run hooks).
-Status InitialiseProject();
+// Takes the project lock for the rest of the process, then makes sure the
+// project folder is present and valid (both pre-run hooks).
+Status initialiseProject();
 
 }  // namespace otx::cli

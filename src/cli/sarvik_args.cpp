@@ -8,7 +8,7 @@
 
 namespace otx::cli {
 
-std::vector<std::string> ParseSarvikArgs(const std::vector<std::string>& values) {
+std::vector<std::string> parseSarvikArgs(const std::vector<std::string>& values) {
   std::vector<std::string> out;
   for (const auto& value : values) {
     if (value.empty()) continue;

@@ -10,6 +10,6 @@ namespace otx::cli {
 // "name=value" becomes "--name" and "value"; a value with two or more "=" is
 // dropped with the warning "Invalid flag: <name>=********" (the value is masked:
 // it may be a password).
-std::vector<std::string> ParseSarvikArgs(const std::vector<std::string>& values);
+std::vector<std::string> parseSarvikArgs(const std::vector<std::string>& values);
 
 }  // namespace otx::cli

@@ -20,7 +20,7 @@ struct Case {
   std::vector<std::string> expected;
 };
 
-TEST(ParseSarvikArgs, TurnsValuesIntoRunnerArguments) {
+TEST(parseSarvikArgs, TurnsValuesIntoRunnerArguments) {
   const Case cases[] = {
       {{}, {}},
       {{"log-level=debug", "no-ssl"}, {"--log-level", "debug", "--no-ssl"}},
@@ -32,15 +32,15 @@ TEST(ParseSarvikArgs, TurnsValuesIntoRunnerArguments) {
       {{"with space=a b;$(rm -rf /)"}, {"--with space", "a b;$(rm -rf /)"}},
   };
   for (const auto& c : cases) {
-    EXPECT_THAT(ParseSarvikArgs(c.values), ElementsAreArray(c.expected));
+    EXPECT_THAT(parseSarvikArgs(c.values), ElementsAreArray(c.expected));
   }
 }
 
-TEST(ParseSarvikArgs, WarnsAboutInvalidFlagWithoutShowingItsValue) {
+TEST(parseSarvikArgs, WarnsAboutInvalidFlagWithoutShowingItsValue) {
   std::ostringstream out;
   log::setOutputForTests(std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
   log::usePlain(spdlog::level::info);
-  const auto args = ParseSarvikArgs({"user=admin", "password=se=cret"});
+  const auto args = parseSarvikArgs({"user=admin", "password=se=cret"});
   log::setOutputForTests(nullptr);
 
   EXPECT_THAT(args, ElementsAreArray({"--user", "admin"}));

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "base/json_parse.h"
 #include "base/log.h"
 #include "base/semver.h"
 #include "cli/program_info.h"
@@ -21,18 +22,19 @@ namespace {
 
 // The two values the pre-check reads from the parameters document.
 struct hostnameJSON {
-  std::string PrimaryHost;  // "primary_host"
-  std::string QxVersion;    // "version"
+  std::string primaryHost;  // "primary_host"
+  std::string qxVersion;    // "version"
 };
 
 // Decodes the document; a key holding something other than text (or null) is
 // an error, as is a document that is not an object.
 Result<hostnameJSON> decodeHostnameJSON(const std::string& compact) {
-  auto doc = nlohmann::json::parse(compact, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return fail("parameters are not a JSON object");
+  auto parsed = parseJson(compact);
+  if (!parsed || !parsed->is_object()) return fail("parameters are not a JSON object");
+  const nlohmann::json& doc = *parsed;
   hostnameJSON out;
-  const std::pair<const char*, std::string*> fields[] = {{"primary_host", &out.PrimaryHost},
-                                                         {"version", &out.QxVersion}};
+  const std::pair<const char*, std::string*> fields[] = {{"primary_host", &out.primaryHost},
+                                                         {"version", &out.qxVersion}};
   for (const auto& [key, target] : fields) {
     auto it = doc.find(key);
     if (it == doc.end() || it->is_null()) continue;
@@ -72,16 +74,16 @@ Result<bool> requestedIsNewer(const std::string& requested, const std::string& i
 
 }  // namespace
 
-Status UpgradePreCheck(const std::string& params, const std::vector<std::string>& runnerArgs) {
+Status upgradePreCheck(const std::string& params, const std::vector<std::string>& runnerArgs) {
   spdlog::info("Checking for QXADM installation...");
   runner::prepareInventory()(params);
   if (!runnerArgs.empty()) spdlog::info("Sarvik flags: {}", runner::bracketList(runnerArgs));
 
-  const std::string compact = runner::CompactJSON(params);
+  const std::string compact = runner::compactJson(params);
   auto hosts = decodeHostnameJSON(compact);
   if (!hosts) log::fatal(hosts.error().message());
 
-  auto run = runner::execSarvik()(runner::InfraSummaryArgs(hosts->PrimaryHost, runnerArgs));
+  auto run = runner::execSarvik()(runner::infraSummaryArgs(hosts->primaryHost, runnerArgs));
   if (!run) {
     spdlog::debug("{}: {}", runner::kQxadmUpgradeFailed.message(), run.error().message());
     return fail(runner::kQxadmUpgradeFailed);
@@ -89,10 +91,10 @@ Status UpgradePreCheck(const std::string& params, const std::vector<std::string>
   std::vector<std::string> lines;
   if (runner::logRunnerOutput(*run, &lines) != 0) return fail(runner::kQxadmUpgradeFailed);
 
-  auto record = runner::FromPlanOutput(runner::selectResultLine(lines));
+  auto record = runner::fromPlanOutput(runner::selectResultLine(lines));
   if (!record) log::fatal(record.error().message());
 
-  if (record->Value.ConvertRequired) {
+  if (record->value.convertRequired) {
     spdlog::info(
         "Upgrading your installation requires converting its configuration for compatibility "
         "with QXADM.\nRun ./otx convert [params.json]\nRefer to Quarion documentation for more "
@@ -101,7 +103,7 @@ Status UpgradePreCheck(const std::string& params, const std::vector<std::string>
   }
 
   spdlog::info("Checking for QX version...");
-  auto newer = requestedIsNewer(hosts->QxVersion, record->Value.QxVersion);
+  auto newer = requestedIsNewer(hosts->qxVersion, record->value.qxVersion);
   if (!newer) return fail(newer.error());
   if (*newer) return {};
 

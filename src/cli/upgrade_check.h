@@ -16,6 +16,6 @@ extern const Error kQxVersionUnreadable;      // "qx version could not be read"
 // Succeeds when the upgrade may run. Fails with kConversionRequired,
 // kNewerQxVersionRequired, kQxVersionUnreadable or the upgrade action's
 // failure error when the summary plan could not run or failed.
-Status UpgradePreCheck(const std::string& params, const std::vector<std::string>& runnerArgs);
+Status upgradePreCheck(const std::string& params, const std::vector<std::string>& runnerArgs);
 
 }  // namespace otx::cli

@@ -10,6 +10,6 @@ namespace otx::platform {
 // Starts the system's URL handler for `url` and returns at once; the handler is
 // reaped in the background. Only http:// and https:// addresses are accepted,
 // so the text can never be taken as an option or a local file by the handler.
-Status OpenBrowser(std::string_view url);
+Status openBrowser(std::string_view url);
 
 }  // namespace otx::platform

@@ -5,7 +5,7 @@
 
 namespace otx::platform {
 
-Status OpenBrowser(std::string_view url) {
+Status openBrowser(std::string_view url) {
   if (!url.starts_with("https://") && !url.starts_with("http://"))
     return fail("not a web address: " + std::string(url));
   Process process(ProcessOptions{"rundll32", {"url.dll,FileProtocolHandler", std::string(url)}, {}});

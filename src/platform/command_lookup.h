@@ -16,6 +16,6 @@ Result<std::string> lookPath(std::string_view name);
 // True when `name` is a command this machine can run. On Linux: an executable
 // of that name is on PATH. On Windows: PowerShell's `gcm <name>` knows it
 // (cmdlets and functions included), exit code 0.
-bool CommandExists(std::string_view name);
+bool commandExists(std::string_view name);
 
 }  // namespace otx::platform

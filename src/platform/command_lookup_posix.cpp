@@ -37,7 +37,7 @@ Result<std::string> lookPath(std::string_view name) {
   return fail("\"" + given + "\": executable file not found in PATH");
 }
 
-bool CommandExists(std::string_view name) {
+bool commandExists(std::string_view name) {
   // A bare command name only: a path is not a question about the search path.
   if (name.empty() || name.find('/') != std::string_view::npos) return false;
   return lookPath(name).has_value();

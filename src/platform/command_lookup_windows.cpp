@@ -69,7 +69,7 @@ Result<std::string> lookPath(std::string_view name) {
   return fail("\"" + given + "\": executable file not found in PATH");
 }
 
-bool CommandExists(std::string_view name) {
+bool commandExists(std::string_view name) {
   if (name.empty()) return false;
   Process process(ProcessOptions{"powershell", {"gcm", std::string(name)}, {}});
   process.setStdout(OutputMode::kDiscard);

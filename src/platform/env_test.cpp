@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/dotenv.h"
+#include "platform/filesystem.h"
 
 namespace otx::platform {
 namespace {
@@ -37,12 +38,15 @@ TEST(Env, DotEnvReachesTheProcessEnvironment) {
   std::ofstream(path) << kept << "=from-file\nexport " << added << "=\"a b\"\n";
   ASSERT_TRUE(setEnv(kept, "from-env"));
 
-  auto st = loadDotEnv(path);
-  fs::remove(path);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  auto st = loadDotEnv(path.string());
   ASSERT_TRUE(st.has_value()) << st.error().message();
+  fs::remove(path);
   EXPECT_EQ(getEnv(kept), "from-env");
   EXPECT_EQ(getEnv(added), "a b");
-  EXPECT_FALSE(loadDotEnv(path).has_value()) << "a missing file is an error";
+  auto missing = loadDotEnv(path.string());
+  ASSERT_FALSE(missing.has_value()) << "a missing file is an error";
+  EXPECT_TRUE(isError(missing.error(), kNotExist)) << missing.error().message();
   unsetEnv(kept);
   unsetEnv(added);
 }

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -85,14 +86,57 @@ bool isAbsolutePath(std::string_view path);
 Result<std::string> workingDirectory();
 // Creates the folder `path` (its parent must exist) with `mode` before umask.
 Status makeDirectory(const std::string& path, std::uint32_t mode);
+// Creates the folder `path` with exactly `mode`, whatever the umask.
+Status makePrivateDirectory(const std::string& path, std::uint32_t mode);
 // Creates `path` and every missing parent; an existing folder is fine.
 Status makeDirectories(const std::string& path, std::uint32_t mode);
 // Removes `path` and everything below it; a missing path is fine.
 Status removeAll(const std::string& path);
-// The whole content of a file.
-Result<std::string> readFile(const std::string& path);
-// Opens `path` for writing, creating it with `mode` (before umask) or
-// truncating it.
-Result<std::unique_ptr<OutputFile>> createFile(const std::string& path, std::uint32_t mode);
+
+// Size limits of the files the program reads, by kind.
+inline constexpr std::uint64_t kSmallFileLimit = 4096;                 // VERSION, lock holder
+inline constexpr std::uint64_t kSettingsFileLimit = 256 * 1024;        // .env
+inline constexpr std::uint64_t kDocumentFileLimit = 16 * 1024 * 1024;  // parameters, records
+
+// The whole content of `path`, which must be a regular file of at most
+// `limit` bytes. The kind is checked on the opened file, so a link to a
+// device, a FIFO or a folder is refused at once, never read or waited on.
+// Errors: "read <path>: not a regular file", "read <path>: larger than N bytes".
+Result<std::string> readFile(const std::string& path, std::uint64_t limit);
+
+// readFile() for a file that decides what the program does (settings): it is
+// read only when owned by the user running the program (or the superuser) and
+// writable by nobody else; otherwise the error names its owner and mode.
+Result<std::string> readPrivateFile(const std::string& path, std::uint64_t limit);
+
+// Creates `path`, which must not exist (a link in its place is not followed),
+// with exactly `mode` whatever the umask.
+Result<std::unique_ptr<OutputFile>> createNewFile(const std::string& path, std::uint32_t mode);
+
+// Opens `path` for appending: created with exactly `mode` when absent; when
+// present it must be a regular file owned by the user running the program (a
+// link in its place is not followed).
+Result<std::unique_ptr<OutputFile>> openForAppend(const std::string& path, std::uint32_t mode);
+
+// The size of the regular file `path` (a link is not followed); 0 when absent.
+Result<std::uint64_t> regularFileSize(const std::string& path);
+
+// Makes `path` have exactly `mode` (a link is not followed).
+Status setMode(const std::string& path, std::uint32_t mode);
+
+// Renames `from` to `to`, replacing a file (not a folder) at `to`.
+Status renamePath(const std::string& from, const std::string& to);
+
+// One entry below a folder, as found: links are not followed.
+struct TreeEntry {
+  std::string path;  // relative to the folder, "/"-separated
+  FileKind kind = FileKind::kOther;
+  std::uint32_t mode = 0;
+  bool ownedByUs = false;  // owned by the user running the program
+};
+// Every entry below `folder` (not the folder itself), folders before their
+// content. The folder must be a real folder (not a link) owned by the user
+// running the program; otherwise the error says why.
+Result<std::vector<TreeEntry>> listTree(const std::string& folder);
 
 }  // namespace otx::platform

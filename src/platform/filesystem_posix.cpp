@@ -1,12 +1,16 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/filesystem.h"
@@ -102,8 +106,15 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Result<std::unique_ptr<InputFile>> open(const std::string& path) override {
-    int fd = openRetrying(path, O_RDONLY);
+    // Never waits on a FIFO or a device put in a file's place.
+    int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return fail(pathError("open", path, errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return fail(Error("open " + path + ": not a regular file"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -149,6 +160,12 @@ Status makeDirectory(const std::string& path, std::uint32_t mode) {
   return {};
 }
 
+Status makePrivateDirectory(const std::string& path, std::uint32_t mode) {
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) return fail(pathError("mkdir", path, errno));
+  // The umask may have taken bits away: the folder gets exactly `mode`.
+  return setMode(path, mode);
+}
+
 Status makeDirectories(const std::string& path, std::uint32_t mode) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
@@ -160,7 +177,8 @@ Status makeDirectories(const std::string& path, std::uint32_t mode) {
   if (slash != std::string::npos && slash > 0) {
     if (auto parent = makeDirectories(path.substr(0, slash), mode); !parent) return parent;
   }
-  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return setMode(path, mode);
+  {
     int err = errno;
     // Made meanwhile by someone else: fine when it is a folder.
     if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
@@ -176,9 +194,32 @@ Status removeAll(const std::string& path) {
   return {};
 }
 
-Result<std::string> readFile(const std::string& path) {
-  int fd = openRetrying(path, O_RDONLY);
+namespace {
+
+// Opens `path` for reading without waiting on a FIFO or a device, and checks
+// on the descriptor that it is a regular file of at most `limit` bytes.
+Result<int> openRegular(const std::string& path, std::uint64_t limit, struct stat& st) {
+  int fd = openRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return fail(pathError("open", path, errno));
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(pathError("stat", path, err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(Error("read " + path + ": not a regular file"));
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    return fail(Error("read " + path + ": larger than " + std::to_string(limit) + " bytes"));
+  }
+  // Regular files never block; clear the flag for tidiness.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+Result<std::string> readAll(int fd, const std::string& path, std::uint64_t limit) {
   PosixInputFile in(fd, path);
   std::string content;
   std::byte buf[16 * 1024];
@@ -186,14 +227,187 @@ Result<std::string> readFile(const std::string& path) {
     auto n = in.read(buf);
     if (!n) return fail(n.error());
     if (*n == 0) return content;
+    // The file may grow while it is read.
+    if (content.size() + *n > limit) {
+      return fail(Error("read " + path + ": larger than " + std::to_string(limit) + " bytes"));
+    }
     content.append(reinterpret_cast<const char*>(buf), *n);
   }
 }
 
-Result<std::unique_ptr<OutputFile>> createFile(const std::string& path, std::uint32_t mode) {
-  int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, static_cast<mode_t>(mode));
-  if (fd < 0) return fail(pathError("open", path, errno));
-  return std::unique_ptr<OutputFile>(std::make_unique<PosixOutputFile>(fd, path));
+std::string octal(std::uint32_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+std::string userName(uid_t uid) {
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  std::vector<char> buf(16384);
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return "uid " + std::to_string(uid);
+}
+
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  ~FdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+FileKind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISDIR(mode)) return FileKind::kDirectory;
+  if (S_ISLNK(mode)) return FileKind::kSymlink;
+  return FileKind::kOther;
+}
+
+// Lists the folder open at `dirFd` (taken over) into `out`, below `prefix`.
+Status listInto(int dirFd, const std::string& shown, const std::string& prefix, std::vector<TreeEntry>& out,
+                int depth) {
+  DIR* dir = ::fdopendir(dirFd);
+  if (dir == nullptr) {
+    const int err = errno;
+    ::close(dirFd);
+    return fail(pathError("list", shown, err));
+  }
+  struct DirCloser {
+    DIR* d;
+    ~DirCloser() { ::closedir(d); }
+  } closer{dir};
+  if (depth > 32) return fail(Error("list " + shown + ": folders nested too deeply"));
+  for (;;) {
+    errno = 0;
+    struct dirent* ent = ::readdir(dir);
+    if (ent == nullptr) {
+      if (errno != 0) return fail(pathError("list", shown, errno));
+      return {};
+    }
+    const std::string name = ent->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return fail(pathError("stat", shown + "/" + name, errno));
+    }
+    TreeEntry entry{prefix + name, kindOf(st.st_mode), static_cast<std::uint32_t>(st.st_mode & 07777),
+                    st.st_uid == ::geteuid()};
+    out.push_back(entry);
+    if (entry.kind != FileKind::kDirectory) continue;
+    const int child = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child < 0) return fail(pathError("open", shown + "/" + name, errno));
+    if (auto st2 = listInto(child, shown + "/" + name, entry.path + "/", out, depth + 1); !st2) return st2;
+  }
+}
+
+}  // namespace
+
+Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
+  struct stat st {};
+  auto fd = openRegular(path, limit, st);
+  if (!fd) return fail(fd.error());
+  return readAll(*fd, path, limit);
+}
+
+Result<std::string> readPrivateFile(const std::string& path, std::uint64_t limit) {
+  struct stat st {};
+  auto fd = openRegular(path, limit, st);
+  if (!fd) return fail(fd.error());
+  const bool ownerOk = st.st_uid == ::geteuid() || st.st_uid == 0;
+  if (!ownerOk || (st.st_mode & 022) != 0) {
+    ::close(*fd);
+    return fail(Error("refusing " + path + ": owned by " + userName(st.st_uid) + " with mode " +
+                      octal(static_cast<std::uint32_t>(st.st_mode)) +
+                      "; it must be owned by you and writable by nobody else"));
+  }
+  return readAll(*fd, path, limit);
+}
+
+Result<std::unique_ptr<OutputFile>> createNewFile(const std::string& path, std::uint32_t mode) {
+  int fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(mode));
+  if (fd < 0) return fail(pathError("create", path, errno));
+  FdCloser closer(fd);
+  // The umask may have taken bits away: the file gets exactly `mode`.
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(pathError("chmod", path, errno));
+  return std::unique_ptr<OutputFile>(std::make_unique<PosixOutputFile>(closer.release(), path));
+}
+
+Result<std::unique_ptr<OutputFile>> openForAppend(const std::string& path, std::uint32_t mode) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = openRetrying(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(mode));
+    if (fd >= 0) {
+      FdCloser closer(fd);
+      if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(pathError("chmod", path, errno));
+      return std::unique_ptr<OutputFile>(std::make_unique<PosixOutputFile>(closer.release(), path));
+    }
+    if (errno != EEXIST) return fail(pathError("create", path, errno));
+    fd = openRetrying(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // removed meanwhile: create it again
+      return fail(pathError("open", path, errno));
+    }
+    FdCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(pathError("stat", path, errno));
+    if (!S_ISREG(st.st_mode)) return fail(Error("open " + path + ": not a regular file"));
+    if (st.st_uid != ::geteuid()) return fail(Error("open " + path + ": owned by " + userName(st.st_uid)));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return std::unique_ptr<OutputFile>(std::make_unique<PosixOutputFile>(closer.release(), path));
+  }
+  return fail(Error("open " + path + ": keeps disappearing"));
+}
+
+Result<std::uint64_t> regularFileSize(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::uint64_t{0};
+    return fail(pathError("stat", path, errno));
+  }
+  if (!S_ISREG(st.st_mode)) return fail(Error(path + ": not a regular file"));
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Status setMode(const std::string& path, std::uint32_t mode) {
+  int fd = openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(pathError("chmod", path, errno));
+  FdCloser closer(fd);
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(pathError("chmod", path, errno));
+  return {};
+}
+
+Status renamePath(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail(pathError("rename " + from + " to", to, errno));
+  return {};
+}
+
+Result<std::vector<TreeEntry>> listTree(const std::string& folder) {
+  int fd = openRetrying(folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR) return fail(Error(folder + ": not a real folder"));
+    return fail(pathError("open", folder, errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(pathError("stat", folder, err));
+  }
+  if (st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return fail(Error(folder + ": owned by " + userName(st.st_uid)));
+  }
+  std::vector<TreeEntry> out;
+  if (auto listed = listInto(fd, folder, "", out, 0); !listed) return fail(listed.error());
+  return out;
 }
 
 }  // namespace otx::platform

@@ -67,7 +67,7 @@ TEST_F(OsFilesystemTest, MissingPathsAreRecognisable) {
   EXPECT_TRUE(isError(notDir.error(), kNotExist));
 
   EXPECT_TRUE(isError(os_->open(at("nope")).error(), kNotExist));
-  EXPECT_TRUE(isError(readFile(at("nope")).error(), kNotExist));
+  EXPECT_TRUE(isError(readFile(at("nope"), kSmallFileLimit).error(), kNotExist));
 }
 
 TEST_F(OsFilesystemTest, WriteFileSetsTheModeEvenOnAnExistingFile) {
@@ -75,7 +75,7 @@ TEST_F(OsFilesystemTest, WriteFileSetsTheModeEvenOnAnExistingFile) {
   fs::permissions(at("inv"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                  fs::perms::others_read);
   ASSERT_TRUE(os_->writeFile(at("inv"), "new", 0600));
-  EXPECT_EQ(readFile(at("inv")).value(), "new");
+  EXPECT_EQ(readFile(at("inv"), kSmallFileLimit).value(), "new");
   auto info = os_->stat(at("inv"));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->kind, FileKind::kRegular);
@@ -84,7 +84,7 @@ TEST_F(OsFilesystemTest, WriteFileSetsTheModeEvenOnAnExistingFile) {
 
   fs::create_symlink(at("inv"), at("link"));
   EXPECT_FALSE(os_->writeFile(at("link"), "through the link", 0600)) << "links are not written through";
-  EXPECT_EQ(readFile(at("inv")).value(), "new");
+  EXPECT_EQ(readFile(at("inv"), kSmallFileLimit).value(), "new");
 }
 
 TEST_F(OsFilesystemTest, FoldersAreMadeAndRemovedWhole) {
@@ -94,11 +94,11 @@ TEST_F(OsFilesystemTest, FoldersAreMadeAndRemovedWhole) {
   EXPECT_FALSE(makeDirectory(at("a/b"), 0777)) << "makeDirectory wants a new folder";
   EXPECT_FALSE(makeDirectory(at("x/y"), 0777)) << "makeDirectory makes no parents";
 
-  auto out = createFile(at("a/b/c/f"), 0640);
+  auto out = createNewFile(at("a/b/c/f"), 0640);
   ASSERT_TRUE(out);
   ASSERT_TRUE((*out)->write(std::as_bytes(std::span("data", 4))));
   ASSERT_TRUE((*out)->close());
-  EXPECT_EQ(readFile(at("a/b/c/f")).value(), "data");
+  EXPECT_EQ(readFile(at("a/b/c/f"), kSmallFileLimit).value(), "data");
 
   std::ofstream(at("plain")) << "x";
   EXPECT_FALSE(makeDirectories(at("plain/sub"), 0777));

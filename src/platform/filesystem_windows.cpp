@@ -196,8 +196,47 @@ Status removeAll(const std::string& path) {
   return {};
 }
 
-Result<std::string> readFile(const std::string& path) {
+namespace {
+
+Result<HANDLE> openRegularForRead(const std::string& path, std::uint64_t limit) {
   auto h = openHandle(path, GENERIC_READ, OPEN_EXISTING);
+  if (!h) return fail(h.error());
+  // A pipe, a console or a device is refused before anything is read.
+  if (::GetFileType(*h) != FILE_TYPE_DISK) {
+    ::CloseHandle(*h);
+    return fail(Error("read " + path + ": not a regular file"));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(*h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(*h);
+    return fail(Error("read " + path + ": not a regular file"));
+  }
+  const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  if (size > limit) {
+    ::CloseHandle(*h);
+    return fail(Error("read " + path + ": larger than " + std::to_string(limit) + " bytes"));
+  }
+  return *h;
+}
+
+Result<std::unique_ptr<OutputFile>> createWith(const std::string& path, DWORD disposition, DWORD access) {
+  auto wide = toWide(path);
+  if (!wide) return fail(wide.error());
+  // FILE_FLAG_OPEN_REPARSE_POINT: a link in the file's place is not followed.
+  HANDLE h = ::CreateFileW(wide->c_str(), access, FILE_SHARE_READ, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return fail(Error("create " + path + ": error " + std::to_string(::GetLastError())));
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    ::CloseHandle(h);
+    return fail(Error("open " + path + ": not a regular file"));
+  }
+  return std::unique_ptr<OutputFile>(std::make_unique<WindowsOutputFile>(h, path));
+}
+
+}  // namespace
+
+Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
+  auto h = openRegularForRead(path, limit);
   if (!h) return fail(h.error());
   WindowsInputFile in(*h, path);
   std::string content;
@@ -206,14 +245,77 @@ Result<std::string> readFile(const std::string& path) {
     auto n = in.read(buf);
     if (!n) return fail(n.error());
     if (*n == 0) return content;
+    if (content.size() + *n > limit) {
+      return fail(Error("read " + path + ": larger than " + std::to_string(limit) + " bytes"));
+    }
     content.append(reinterpret_cast<const char*>(buf), *n);
   }
 }
 
-Result<std::unique_ptr<OutputFile>> createFile(const std::string& path, std::uint32_t) {
-  auto h = openHandle(path, GENERIC_WRITE, CREATE_ALWAYS);
-  if (!h) return fail(h.error());
-  return std::unique_ptr<OutputFile>(std::make_unique<WindowsOutputFile>(*h, path));
+// Ownership and access lists are not inspected here: a user profile's folders
+// are private by default on this system.
+Result<std::string> readPrivateFile(const std::string& path, std::uint64_t limit) { return readFile(path, limit); }
+
+Result<std::unique_ptr<OutputFile>> createNewFile(const std::string& path, std::uint32_t) {
+  return createWith(path, CREATE_NEW, GENERIC_WRITE);
+}
+
+Result<std::unique_ptr<OutputFile>> openForAppend(const std::string& path, std::uint32_t) {
+  return createWith(path, OPEN_ALWAYS, FILE_APPEND_DATA);
+}
+
+Result<std::uint64_t> regularFileSize(const std::string& path) {
+  auto wide = toWide(path);
+  if (!wide) return fail(wide.error());
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(std::filesystem::path(*wide), ec);
+  if (status.type() == std::filesystem::file_type::not_found) return std::uint64_t{0};
+  if (ec) return fail(Error("stat " + path + ": " + ec.message()));
+  if (status.type() != std::filesystem::file_type::regular) return fail(Error(path + ": not a regular file"));
+  return static_cast<std::uint64_t>(std::filesystem::file_size(std::filesystem::path(*wide), ec));
+}
+
+Status setMode(const std::string&, std::uint32_t) { return {}; }
+
+Status makePrivateDirectory(const std::string& path, std::uint32_t mode) { return makeDirectory(path, mode); }
+
+Status renamePath(const std::string& from, const std::string& to) {
+  auto wideFrom = toWide(from);
+  if (!wideFrom) return fail(wideFrom.error());
+  auto wideTo = toWide(to);
+  if (!wideTo) return fail(wideTo.error());
+  if (!::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return fail(Error("rename " + from + " to " + to + ": error " + std::to_string(::GetLastError())));
+  }
+  return {};
+}
+
+Result<std::vector<TreeEntry>> listTree(const std::string& folder) {
+  auto wide = toWide(folder);
+  if (!wide) return fail(wide.error());
+  std::error_code ec;
+  const std::filesystem::path root(*wide);
+  if (std::filesystem::symlink_status(root, ec).type() != std::filesystem::file_type::directory) {
+    return fail(Error(folder + ": not a real folder"));
+  }
+  std::vector<TreeEntry> out;
+  std::filesystem::recursive_directory_iterator it(root, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const auto status = it->symlink_status(ec);
+    TreeEntry entry;
+    entry.path = it->path().lexically_relative(root).generic_string();
+    switch (status.type()) {
+      case std::filesystem::file_type::regular: entry.kind = FileKind::kRegular; break;
+      case std::filesystem::file_type::directory: entry.kind = FileKind::kDirectory; break;
+      case std::filesystem::file_type::symlink: entry.kind = FileKind::kSymlink; break;
+      default: entry.kind = FileKind::kOther; break;
+    }
+    entry.mode = entry.kind == FileKind::kDirectory ? 0755 : 0644;
+    entry.ownedByUs = true;
+    out.push_back(std::move(entry));
+  }
+  if (ec) return fail(Error("list " + folder + ": " + ec.message()));
+  return out;
 }
 
 }  // namespace otx::platform

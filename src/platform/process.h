@@ -14,9 +14,11 @@
 // The child gets standard input from the null device, inherits the environment,
 // and inherits no descriptor of this process besides its three standard streams.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +43,8 @@ class InputPipe {
   // Reads up to buf.size() bytes and returns how many were read; 0 means the
   // stream has ended (every writer closed its end).
   Result<std::size_t> read(std::span<char> buf);
+  // As read(), but gives up when nothing arrives within `timeout`: nullopt.
+  Result<std::optional<std::size_t>> readFor(std::span<char> buf, std::chrono::milliseconds timeout);
   void close();
   bool isOpen() const { return handle_ != kClosed; }
 
@@ -64,6 +68,11 @@ struct ProcessOptions {
   std::vector<std::string> args;
   // Working directory of the child; empty keeps this process's.
   std::string workdir;
+  // Starts the child in a process group of its own (a job object on
+  // Windows): a terminal's interrupt then reaches only this process, which
+  // decides what the child gets, and signalGroup()/killGroup() reach the
+  // processes the child starts too.
+  bool ownGroup = false;
 };
 
 class Process {
@@ -98,6 +107,12 @@ class Process {
   // Ends the child at once (SIGKILL / TerminateProcess). It still needs wait().
   Status kill();
 
+  // With ownGroup: sends `signal` (a POSIX signal number) to the child's
+  // whole group. On Windows every request ends the job at once.
+  Status signalGroup(int signal);
+  // With ownGroup: ends every process of the child's group at once.
+  Status killGroup();
+
   bool started() const;
 
   struct Impl;
@@ -117,6 +132,9 @@ struct RunOutput {
 // this system (Linux: one page short of MAX_ARG_STRLEN; Windows: what the
 // 32,767-character command line leaves).
 std::size_t maxArgumentBytes();
+
+// This process's id.
+long currentProcessId();
 
 // Runs a program to its end and collects its combined output. A start failure
 // is an error; a non-zero exit is not (it is in exitCode).

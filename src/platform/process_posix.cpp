@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -55,6 +56,22 @@ Result<std::size_t> InputPipe::read(std::span<char> buf) {
   }
 }
 
+Result<std::optional<std::size_t>> InputPipe::readFor(std::span<char> buf, std::chrono::milliseconds timeout) {
+  if (handle_ == kClosed) return fail("read from a closed pipe");
+  struct pollfd pfd {};
+  pfd.fd = static_cast<int>(handle_);
+  pfd.events = POLLIN;
+  for (;;) {
+    const int ready = ::poll(&pfd, 1, static_cast<int>(timeout.count()));
+    if (ready > 0) break;
+    if (ready == 0) return std::optional<std::size_t>();
+    if (errno != EINTR) return fail("poll pipe: " + errnoText(errno));
+  }
+  auto got = read(buf);
+  if (!got) return fail(got.error());
+  return std::optional<std::size_t>(*got);
+}
+
 // ---- Process ----
 
 struct Process::Impl {
@@ -106,7 +123,7 @@ Process::~Process() {
   if (!impl_ || impl_->pid <= 0) return;
   std::lock_guard lock(impl_->mu);
   if (impl_->reaped || impl_->waitCalled) return;
-  ::kill(impl_->pid, SIGKILL);
+  ::kill(impl_->options.ownGroup ? -impl_->pid : impl_->pid, SIGKILL);
   int status = 0;
   while (::waitpid(impl_->pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -202,7 +219,12 @@ Status Process::start() {
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTTIN, SIGTTOU, SIGUSR1, SIGUSR2})
     sigaddset(&defaults, sig);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (im.options.ownGroup) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
 
   std::vector<char*> argv;
   argv.reserve(im.options.args.size() + 2);
@@ -247,6 +269,19 @@ Status Process::kill() {
   if (::kill(im.pid, SIGKILL) != 0) return fail("kill: " + errnoText(errno));
   return {};
 }
+
+Status Process::signalGroup(int signal) {
+  Impl& im = *impl_;
+  if (im.pid <= 0 || !im.options.ownGroup) return fail("process has no group of its own");
+  // The group outlives a reaped leader while any member lives, and its id is
+  // not reused meanwhile, so this is safe after wait() too.
+  if (::kill(-im.pid, signal) != 0 && errno != ESRCH) return fail("signal group: " + errnoText(errno));
+  return {};
+}
+
+Status Process::killGroup() { return signalGroup(SIGKILL); }
+
+long currentProcessId() { return static_cast<long>(::getpid()); }
 
 std::size_t maxArgumentBytes() {
   // MAX_ARG_STRLEN is 32 pages including the terminating NUL.

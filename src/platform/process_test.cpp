@@ -189,13 +189,13 @@ TEST(CommandLookup, FindsOnlyExecutablesOnPath) {
   fs::create_directory(dir.path() / "otx-dir");
   PathOverride path("/nonexistent-otx:" + dir.path().string());
 
-  EXPECT_TRUE(CommandExists("otx-tool"));
+  EXPECT_TRUE(commandExists("otx-tool"));
   auto found = lookPath("otx-tool");
   ASSERT_TRUE(found);
   EXPECT_EQ(*found, (dir.path() / "otx-tool").string());
   for (const char* name : {"otx-data", "otx-dir", "otx-missing", "", "/bin/sh"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(CommandExists(name));
+    EXPECT_FALSE(commandExists(name));
   }
 }
 
@@ -208,10 +208,10 @@ TEST(Browser, OpensWebAddressesOnlyThroughTheHandlerWithoutWaiting) {
 
   for (const char* bad : {"-x", "file:///etc/passwd", "", "javascript:alert(1)"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(OpenBrowser(bad));
+    EXPECT_FALSE(openBrowser(bad));
   }
   const std::string url = "https://example.test/a?b=c&d=$HOME";
-  ASSERT_TRUE(OpenBrowser(url));
+  ASSERT_TRUE(openBrowser(url));
   // The handler runs in the background; give it a bounded while to record.
   for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::ifstream in(record);

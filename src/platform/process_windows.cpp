@@ -101,6 +101,25 @@ Result<std::size_t> InputPipe::read(std::span<char> buf) {
   return static_cast<std::size_t>(got);
 }
 
+Result<std::optional<std::size_t>> InputPipe::readFor(std::span<char> buf, std::chrono::milliseconds timeout) {
+  if (handle_ == kClosed) return fail("read from a closed pipe");
+  // Anonymous pipes cannot be waited on: look every few milliseconds.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(reinterpret_cast<HANDLE>(handle_), nullptr, 0, nullptr, &available, nullptr)) {
+      if (::GetLastError() == ERROR_BROKEN_PIPE) return std::optional<std::size_t>(std::size_t{0});
+      return fail("read from pipe: " + lastErrorText());
+    }
+    if (available > 0) break;
+    if (std::chrono::steady_clock::now() >= deadline) return std::optional<std::size_t>();
+    ::Sleep(10);
+  }
+  auto got = read(buf);
+  if (!got) return fail(got.error());
+  return std::optional<std::size_t>(*got);
+}
+
 // ---- Process ----
 
 struct Process::Impl {
@@ -110,6 +129,9 @@ struct Process::Impl {
   OutputMode outMode = OutputMode::kInherit;
   OutputMode errMode = OutputMode::kInherit;
   PROCESS_INFORMATION info{};
+  // With ownGroup: the job the child and its descendants run in; closing the
+  // last handle ends them all.
+  HANDLE job = nullptr;
   bool isStarted = false;
   std::mutex mu;
   bool ended = false;
@@ -124,6 +146,7 @@ struct Process::Impl {
     closeChildEnds();
     closeHandle(info.hProcess);
     closeHandle(info.hThread);
+    closeHandle(job);
   }
 
   Result<InputPipe> makePipe(HANDLE& childEnd) {
@@ -243,14 +266,28 @@ Status Process::start() {
   const std::wstring app = widen(*path);
   const std::wstring dir = widen(im.options.workdir);
 
-  BOOL ok = ::CreateProcessW(app.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                             EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr,
+  DWORD creation = EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
+  if (im.options.ownGroup) {
+    im.job = ::CreateJobObjectW(nullptr, nullptr);
+    if (im.job != nullptr) {
+      JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+      limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+      ::SetInformationJobObject(im.job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    // Suspended until it is in the job, so nothing it starts escapes.
+    creation |= CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP;
+  }
+  BOOL ok = ::CreateProcessW(app.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creation, nullptr,
                              dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &im.info);
   const std::string why = ok ? std::string() : lastErrorText();
   ::DeleteProcThreadAttributeList(attrs);
   closeHandle(nulIn);
   closeHandle(nulOut);
   if (!ok) return fail("start " + im.options.program + ": " + why);
+  if (im.options.ownGroup) {
+    if (im.job != nullptr) ::AssignProcessToJobObject(im.job, im.info.hProcess);
+    ::ResumeThread(im.info.hThread);
+  }
   im.isStarted = true;
   return {};
 }
@@ -280,6 +317,17 @@ Status Process::kill() {
   if (!::TerminateProcess(im.info.hProcess, 128 + 9)) return fail("kill: " + lastErrorText());
   return {};
 }
+
+Status Process::signalGroup(int) { return killGroup(); }
+
+Status Process::killGroup() {
+  Impl& im = *impl_;
+  if (!im.isStarted || im.job == nullptr) return fail("process has no group of its own");
+  if (!::TerminateJobObject(im.job, 128 + 9)) return fail("kill group: " + lastErrorText());
+  return {};
+}
+
+long currentProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
 
 std::size_t maxArgumentBytes() {
   // The whole command line holds at most 32,767 characters; leave room for the

@@ -4,20 +4,25 @@
 #include <fmt/ranges.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <latch>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/json_text.h"
 #include "base/log.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "runner/project_folder.h"
 
 namespace otx::runner {
 
 ExecSarvikFn& execSarvik() {
-  static ExecSarvikFn fn = ExecSarvikCommand;
+  static ExecSarvikFn fn = execSarvikCommand;
   return fn;
 }
 
@@ -27,7 +32,7 @@ std::function<std::string()>& sarvikProgram() {
 }
 
 std::function<Result<std::string>()>& sarvikWorkdir() {
-  static std::function<Result<std::string>()> fn = [] { return SProjectPath(); };
+  static std::function<Result<std::string>()> fn = [] { return sProjectPath(); };
   return fn;
 }
 
@@ -51,6 +56,59 @@ std::vector<std::string> maskSecretArgs(const std::vector<std::string>& args) {
 }
 
 namespace {
+
+// How long a reader waits on a quiet pipe before it looks whether the runner
+// has ended; so also how long output is awaited after the runner's end.
+constexpr std::chrono::milliseconds kDrainBound{200};
+
+// For the length of a run: an interrupt, termination or hang-up of this
+// process is passed to the runner's group; a group still alive after
+// kStopGrace is killed.
+class RunnerStopper {
+ public:
+  explicit RunnerStopper(std::shared_ptr<platform::Process> process) : state_(std::make_shared<State>()) {
+    state_->process = std::move(process);
+    subscription_ = platform::subscribeSignals(
+        {platform::Signal::kInterrupt, platform::Signal::kTerminate, platform::Signal::kHangUp},
+        [state = state_](platform::Signal s) {
+          spdlog::debug("passing signal {} to sarvik", platform::signalNumber(s));
+          (void)state->process->signalGroup(platform::signalNumber(s));
+          std::lock_guard lock(state->mu);
+          if (state->killer.joinable()) return;
+          state->killer = std::thread([state] {
+            std::unique_lock wait(state->mu);
+            if (!state->ended.wait_for(wait, kStopGrace, [&] { return state->done; })) {
+              spdlog::debug("sarvik did not stop within {} s: ending it", kStopGrace.count());
+              (void)state->process->killGroup();
+            }
+          });
+        });
+  }
+  RunnerStopper(const RunnerStopper&) = delete;
+  RunnerStopper& operator=(const RunnerStopper&) = delete;
+  ~RunnerStopper() {
+    subscription_.reset();
+    std::thread killer;
+    {
+      std::lock_guard lock(state_->mu);
+      state_->done = true;
+      killer = std::move(state_->killer);
+    }
+    state_->ended.notify_all();
+    if (killer.joinable()) killer.join();
+  }
+
+ private:
+  struct State {
+    std::shared_ptr<platform::Process> process;
+    std::mutex mu;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread killer;
+  };
+  std::shared_ptr<State> state_;
+  platform::SignalSubscription subscription_;
+};
 
 // Collects one line of the stream. It keeps at most kMaxLineBytes + 1 bytes:
 // one more than the limit so that a line of exactly the limit followed by
@@ -125,7 +183,7 @@ void streamOutput(const ReadFn& read, const ChannelPtr<std::string>& queue) {
   if (!line.empty()) deliver();
 }
 
-Result<SarvikRun> ExecSarvikCommand(const std::vector<std::string>& args) {
+Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   argv.reserve(args.size() + 3);
   argv.emplace_back("--no-host-key-check");
@@ -139,8 +197,9 @@ Result<SarvikRun> ExecSarvikCommand(const std::vector<std::string>& args) {
   auto workdir = sarvikWorkdir()();
   if (!workdir) return fail(workdir.error());
 
-  auto process = std::make_shared<platform::Process>(
-      platform::ProcessOptions{sarvikProgram()(), std::move(argv), std::move(*workdir)});
+  platform::ProcessOptions options{sarvikProgram()(), std::move(argv), std::move(*workdir)};
+  options.ownGroup = true;
+  auto process = std::make_shared<platform::Process>(std::move(options));
   auto outPipe = process->stdoutPipe();
   if (!outPipe) return failWrap("error creating sarvik output pipe", outPipe.error());
   auto errPipe = process->stderrPipe();
@@ -148,9 +207,22 @@ Result<SarvikRun> ExecSarvikCommand(const std::vector<std::string>& args) {
 
   SarvikRun run{makeChannel<std::string>(0), makeChannel<int>(1)};
   auto readersDone = std::make_shared<std::latch>(2);
+  auto exited = std::make_shared<std::atomic<bool>>(false);
 
-  auto reader = [output = run.output, readersDone](platform::InputPipe pipe) {
-    streamOutput([&pipe](std::span<char> buf) { return pipe.read(buf); }, output);
+  auto reader = [output = run.output, readersDone, exited](platform::InputPipe pipe) {
+    streamOutput(
+        [&pipe, &exited](std::span<char> buf) -> Result<std::size_t> {
+          for (;;) {
+            auto got = pipe.readFor(buf, kDrainBound);
+            if (!got) return fail(got.error());
+            if (*got) return **got;
+            // Quiet for a while: once the runner has ended, what it wrote is
+            // already in the pipe, and a process it left behind holding the
+            // pipe open is not waited for.
+            if (exited->load()) return std::size_t{0};
+          }
+        },
+        output);
     pipe.close();
     readersDone->count_down();
   };
@@ -162,20 +234,28 @@ Result<SarvikRun> ExecSarvikCommand(const std::vector<std::string>& args) {
     output->close();
   }).detach();
 
-  std::thread([process, status = run.status, readersDone] {
+  std::thread([process, status = run.status, readersDone, exited] {
     int code = -1;
+    // The runner is in a group of its own, so a terminal's interrupt reaches
+    // only us: pass it on, and end the group if it lingers. Subscribed before
+    // the start, so no signal falls between the two.
+    std::optional<RunnerStopper> stopper(std::in_place, process);
     if (auto started = process->start(); !started) {
       spdlog::debug("{}", started.error().message());
+      exited->store(true);
     } else {
-      // Only after both streams are read to their end, so no line is lost.
-      readersDone->wait();
-      if (auto waited = process->wait(); !waited) {
+      auto waited = process->wait();
+      exited->store(true);
+      if (!waited) {
         spdlog::debug("{}", waited.error().message());
       } else {
         code = *waited;
         if (code != 0) spdlog::debug("sarvik exit status {}", code);
       }
     }
+    stopper.reset();
+    // Only after both streams are read, so no line is lost.
+    readersDone->wait();
     status->send(code);
     status->close();
   }).detach();

@@ -11,7 +11,15 @@
 // never started. It is closed after that value.
 //
 // Consumers take lines until the output queue closes, then the one status.
+//
+// The runner runs in a process group of its own (a job object on Windows).
+// While it runs, an interrupt, termination or hang-up of this process is
+// passed to the whole group, and a group still alive kStopGrace later is
+// killed; the run then ends as any other, with the runner's status. Once the
+// runner has ended, what is in its pipes is still delivered, but a process it
+// left behind holding them open is not waited for.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -24,6 +32,8 @@
 
 namespace otx::runner {
 
+inline constexpr std::chrono::seconds kStopGrace{5};
+
 struct SarvikRun {
   ChannelPtr<std::string> output;
   ChannelPtr<int> status;
@@ -34,7 +44,7 @@ struct SarvikRun {
 // Fails only when the project folder path cannot be determined; then nothing
 // is started. A runner that cannot be started is not an error: the output
 // queue closes empty and the status is -1.
-Result<SarvikRun> ExecSarvikCommand(const std::vector<std::string>& args);
+Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args);
 
 // Replaceable function values. Callers that run the runner go through
 // `execSarvik`, so that the command line and tests can substitute the whole

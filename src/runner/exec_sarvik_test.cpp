@@ -49,7 +49,7 @@ TEST_F(ExecSarvik, RunsInProjectFolderWithPrefixAndDebugLevelArguments) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.threshold);
     LogCapture capture(c.threshold);
-    auto run = ExecSarvikCommand({"plan", "run", "x"});
+    auto run = execSarvikCommand({"plan", "run", "x"});
     ASSERT_TRUE(run);
     auto got = drain(*run);
     EXPECT_THAT(got.lines, IsEmpty());
@@ -62,7 +62,7 @@ TEST_F(ExecSarvik, RunsInProjectFolderWithPrefixAndDebugLevelArguments) {
 
 TEST_F(ExecSarvik, DeliversLinesOfBothStreamsWithTerminatorsRemoved) {
   useRunner("printf 'a\\r\\nb\\r\\n'\nprintf 'c' >&2\nexit 0\n");
-  auto run = ExecSarvikCommand({"plan", "run", "x"});
+  auto run = execSarvikCommand({"plan", "run", "x"});
   ASSERT_TRUE(run);
   auto got = drain(*run);
   auto sorted = got.lines;
@@ -94,7 +94,7 @@ TEST_F(ExecSarvik, LineSplittingAndExitCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     useRunner(c.body);
-    auto run = ExecSarvikCommand({"plan", "run", "x"});
+    auto run = execSarvikCommand({"plan", "run", "x"});
     ASSERT_TRUE(run);
     auto got = drain(*run);
     EXPECT_THAT(got.lines, ElementsAreArray(c.lines));
@@ -110,7 +110,7 @@ TEST_F(ExecSarvik, OverlongLineIsCutAndLaterLinesOfBothStreamsArrive) {
       "head -c 10485760 /dev/zero | tr '\\000' x\n"
       "printf '\\nafter\\n'\n"
       "echo last >&2\n");
-  auto run = ExecSarvikCommand({"plan", "run", "x"});
+  auto run = execSarvikCommand({"plan", "run", "x"});
   ASSERT_TRUE(run);
   auto got = drain(*run);
   EXPECT_EQ(got.status, 0);
@@ -127,7 +127,7 @@ TEST_F(ExecSarvik, OverlongLineIsCutAndLaterLinesOfBothStreamsArrive) {
 TEST_F(ExecSarvik, MissingRunnerClosesOutputAndReportsMinusOne) {
   LogCapture capture(spdlog::level::debug);
   sarvikProgram() = [] { return std::string("otx-no-such-sarvik"); };
-  auto run = ExecSarvikCommand({"plan", "run", "x"});
+  auto run = execSarvikCommand({"plan", "run", "x"});
   ASSERT_TRUE(run) << "a runner that cannot start is not a preparation error";
   auto got = drain(*run);
   EXPECT_THAT(got.lines, IsEmpty());
@@ -140,7 +140,7 @@ TEST_F(ExecSarvik, UnresolvableProjectFolderStartsNothing) {
   useRunner("exit 0\n");
   const Error cause("error getting working directory: gone");
   sarvikWorkdir() = [cause]() -> Result<std::string> { return fail(cause); };
-  auto run = ExecSarvikCommand({"plan", "run", "x"});
+  auto run = execSarvikCommand({"plan", "run", "x"});
   ASSERT_FALSE(run);
   EXPECT_TRUE(isError(run.error(), cause));
   EXPECT_FALSE(fs::exists(dir.path() / "args"));
@@ -150,7 +150,7 @@ TEST_F(ExecSarvik, DebugLineMasksSecretsButRunnerGetsThemInClear) {
   LogCapture capture(spdlog::level::debug);
   useRunner("exit 0\n");
   const std::string params = R"({"primary_host":"h","console_password":"s3cretCon"})";
-  auto run = ExecSarvikCommand({"plan", "run", "x", "--params", params, "--user", "admin", "--password", "hunter2",
+  auto run = execSarvikCommand({"plan", "run", "x", "--params", params, "--user", "admin", "--password", "hunter2",
                                 "--password=pw2"});
   ASSERT_TRUE(run);
   drain(*run);

@@ -112,13 +112,13 @@ class SeamGuard {
       : exec_(execSarvik()),
         program_(sarvikProgram()),
         workdir_(sarvikWorkdir()),
-        action_(runQXADMAction()),
+        action_(qxadmAction()),
         inventory_(prepareInventory()) {}
   ~SeamGuard() {
     execSarvik() = exec_;
     sarvikProgram() = program_;
     sarvikWorkdir() = workdir_;
-    runQXADMAction() = action_;
+    qxadmAction() = action_;
     prepareInventory() = inventory_;
   }
   SeamGuard(const SeamGuard&) = delete;

@@ -4,6 +4,8 @@
 
 #include <ranges>
 
+#include "base/json_parse.h"
+
 namespace otx::runner {
 namespace {
 
@@ -57,13 +59,13 @@ InfraSummary decodeSummary(const json& v) {
   InfraSummary s;
   if (v.is_null()) return s;
   requireObject(v, "\"value\"");
-  readText(v, "qx_version", s.QxVersion);
-  readText(v, "primary_host", s.PrimaryHost);
-  readText(v, "replica_host", s.PrimaryReplica);
-  readTextList(v, "compilers", s.Compilers);
-  readText(v, "primary_postgresql_host", s.DatabaseHost);
-  readText(v, "replica_postgresql_host", s.DatabaseReplica);
-  readBool(v, "convert_required", s.ConvertRequired);
+  readText(v, "qx_version", s.qxVersion);
+  readText(v, "primary_host", s.primaryHost);
+  readText(v, "replica_host", s.primaryReplica);
+  readTextList(v, "compilers", s.compilers);
+  readText(v, "primary_postgresql_host", s.databaseHost);
+  readText(v, "replica_postgresql_host", s.databaseReplica);
+  readBool(v, "convert_required", s.convertRequired);
   return s;
 }
 
@@ -71,17 +73,17 @@ LogJSON decodeRecord(const json& v) {
   LogJSON r;
   if (v.is_null()) return r;
   requireObject(v, "record");
-  readText(v, "target", r.Target);
-  readText(v, "action", r.Action);
-  readText(v, "object", r.Object);
-  readText(v, "status", r.Status);
-  if (const json* value = member(v, "value")) r.Value = decodeSummary(*value);
+  readText(v, "target", r.target);
+  readText(v, "action", r.action);
+  readText(v, "object", r.object);
+  readText(v, "status", r.status);
+  if (const json* value = member(v, "value")) r.value = decodeSummary(*value);
   return r;
 }
 
 }  // namespace
 
-std::vector<std::string> InfraSummaryArgs(const std::string& target, const std::vector<std::string>& access) {
+std::vector<std::string> infraSummaryArgs(const std::string& target, const std::vector<std::string>& access) {
   std::vector<std::string> args{"plan", "run", std::string(kInfraSummaryPlan), "-t", target, "--format", "json"};
   args.insert(args.end(), access.begin(), access.end());
   return args;
@@ -94,10 +96,12 @@ std::string selectResultLine(const std::vector<std::string>& lines) {
   return {};
 }
 
-Result<LogJSON> FromPlanOutput(const std::string& line) {
+Result<LogJSON> fromPlanOutput(const std::string& line) {
   std::vector<LogJSON> records;
   try {
-    const json doc = json::parse(line);
+    auto parsed = parseJson(line);
+    if (!parsed) return failWrap("error unmarshalling plan output JSON", parsed.error());
+    const json& doc = *parsed;
     // A JSON null is an empty list of records.
     if (!doc.is_null()) {
       if (!doc.is_array()) throw DecodeError{"the result is not a list of records"};

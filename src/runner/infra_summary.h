@@ -12,24 +12,24 @@ namespace otx::runner {
 // The summary plan's task output. Absent or null keys leave a field empty
 // (empty text, empty list, false).
 struct InfraSummary {
-  std::string QxVersion;               // "qx_version"
-  std::string PrimaryHost;             // "primary_host"
-  std::string PrimaryReplica;          // "replica_host"
-  std::vector<std::string> Compilers;  // "compilers"
-  std::string DatabaseHost;            // "primary_postgresql_host"
-  std::string DatabaseReplica;         // "replica_postgresql_host"
-  bool ConvertRequired = false;        // "convert_required"
+  std::string qxVersion;               // "qx_version"
+  std::string primaryHost;             // "primary_host"
+  std::string primaryReplica;          // "replica_host"
+  std::vector<std::string> compilers;  // "compilers"
+  std::string databaseHost;            // "primary_postgresql_host"
+  std::string databaseReplica;         // "replica_postgresql_host"
+  bool convertRequired = false;        // "convert_required"
 
   bool operator==(const InfraSummary&) const = default;
 };
 
 // One record of the runner's JSON result: one per target.
 struct LogJSON {
-  std::string Target;  // "target"
-  std::string Action;  // "action"
-  std::string Object;  // "object"
-  std::string Status;  // "status": "success" when the task succeeded
-  InfraSummary Value;  // "value"
+  std::string target;  // "target"
+  std::string action;  // "action"
+  std::string object;  // "object"
+  std::string status;  // "status": "success" when the task succeeded
+  InfraSummary value;  // "value"
 
   bool operator==(const LogJSON&) const = default;
 };
@@ -40,7 +40,7 @@ inline constexpr std::string_view kInfraSummaryPlan = "installer::get_infra_summ
 
 // The runner arguments of the summary query on `target`, followed by the
 // caller's access arguments.
-std::vector<std::string> InfraSummaryArgs(const std::string& target, const std::vector<std::string>& access);
+std::vector<std::string> infraSummaryArgs(const std::string& target, const std::vector<std::string>& access);
 
 // The result line among a run's output lines: the last one containing
 // "object"; empty when none does.
@@ -49,6 +49,6 @@ std::string selectResultLine(const std::vector<std::string>& lines);
 // Decodes the result line as a JSON array holding exactly one record.
 // Errors: "error unmarshalling plan output JSON: <reason>" when it is not such
 // an array (an empty line included), kExpectedSingleObject for none or several.
-Result<LogJSON> FromPlanOutput(const std::string& line);
+Result<LogJSON> fromPlanOutput(const std::string& line);
 
 }  // namespace otx::runner

@@ -32,7 +32,7 @@ TEST(SelectResultLine, LastLineMentioningObjectWins) {
   }
 }
 
-TEST(FromPlanOutput, DecodesTheSingleRecordWithAbsentAndNullFieldsEmpty) {
+TEST(fromPlanOutput, DecodesTheSingleRecordWithAbsentAndNullFieldsEmpty) {
   struct Case {
     const char* name;
     std::string line;
@@ -58,13 +58,13 @@ TEST(FromPlanOutput, DecodesTheSingleRecordWithAbsentAndNullFieldsEmpty) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto got = FromPlanOutput(c.line);
+    auto got = fromPlanOutput(c.line);
     ASSERT_TRUE(got) << got.error().message();
     EXPECT_EQ(*got, c.expected);
   }
 }
 
-TEST(FromPlanOutput, RejectsAnythingButAOneRecordArray) {
+TEST(fromPlanOutput, RejectsAnythingButAOneRecordArray) {
   struct Case {
     const char* name;
     std::string line;
@@ -82,7 +82,7 @@ TEST(FromPlanOutput, RejectsAnythingButAOneRecordArray) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto got = FromPlanOutput(c.line);
+    auto got = fromPlanOutput(c.line);
     ASSERT_FALSE(got);
     if (c.singleObjectError) {
       EXPECT_TRUE(isError(got.error(), kExpectedSingleObject));
@@ -93,8 +93,8 @@ TEST(FromPlanOutput, RejectsAnythingButAOneRecordArray) {
   }
 }
 
-TEST(InfraSummaryArgs, QueryTargetInJsonModeThenAccessArguments) {
-  EXPECT_THAT(InfraSummaryArgs("pe.example", {"--user", "admin"}),
+TEST(infraSummaryArgs, QueryTargetInJsonModeThenAccessArguments) {
+  EXPECT_THAT(infraSummaryArgs("pe.example", {"--user", "admin"}),
               ElementsAre("plan", "run", "installer::get_infra_summary", "-t", "pe.example", "--format", "json",
                           "--user", "admin"));
 }

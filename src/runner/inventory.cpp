@@ -46,7 +46,7 @@ std::string fullyQualifiedHostName() {
   return *reverse;
 }
 
-bool IsLocal(const std::string& host) {
+bool isLocal(const std::string& host) {
   const std::string self = fullyQualifiedHostName();
   if (host == self) return true;
 
@@ -81,7 +81,7 @@ void deleteInventoryFile() {
   if (auto st = fs->remove(path); !st) spdlog::error("{}", st.error().message());
 }
 
-void InventorylocalInstallation(std::string_view params) {
+void inventoryLocalInstallation(std::string_view params) {
   deleteInventoryFile();
   auto primary = getJSONValue(params, "primary_host");
   if (!primary) return;
@@ -89,7 +89,7 @@ void InventorylocalInstallation(std::string_view params) {
     spdlog::debug("primary_host is not a plain host name; no local inventory");
     return;
   }
-  if (!IsLocal(*primary)) return;
+  if (!isLocal(*primary)) return;
   spdlog::debug("Primary host is the same as the current machine's hostname, using local transport");
   createInventoryFile(*primary);
 }

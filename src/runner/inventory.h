@@ -18,7 +18,7 @@ std::string inventoryContent(std::string_view host);
 // Prepares the inventory for one plan run: removes the old file, then writes
 // a new one when the parameters' "primary_host" is this machine. Never fails:
 // problems are logged and the run goes on without an inventory.
-void InventorylocalInstallation(std::string_view params);
+void inventoryLocalInstallation(std::string_view params);
 
 // This machine's fully qualified name: the host name, resolved to its first
 // IPv4 address and looked up in reverse; the host name itself when the
@@ -27,7 +27,7 @@ std::string fullyQualifiedHostName();
 
 // True when `host` is this machine: the same fully qualified name, or an
 // address in common.
-bool IsLocal(const std::string& host);
+bool isLocal(const std::string& host);
 
 // Writes the inventory for `host` (mode 0600); a failure is logged.
 void createInventoryFile(const std::string& host);

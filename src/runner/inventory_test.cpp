@@ -23,7 +23,7 @@ TEST_F(InventoryTest, ThisMachineAsPrimaryGetsALocalTransportInventory) {
   const std::string self = fullyQualifiedHostName();
   ASSERT_FALSE(self.empty());
   plant();
-  InventorylocalInstallation(R"({"version": "2023.8.11", "primary_host": ")" + self + R"("})");
+  inventoryLocalInstallation(R"({"version": "2023.8.11", "primary_host": ")" + self + R"("})");
 
   ASSERT_TRUE(fs::exists(file()));
   EXPECT_EQ(testing::readText(file()),
@@ -44,15 +44,15 @@ TEST_F(InventoryTest, OtherPrimariesAndBadParametersLeaveNoInventory) {
                              "not json at all",
                              R"({"primary_host": "a\nb"})"}) {
     plant();
-    InventorylocalInstallation(params);
+    inventoryLocalInstallation(params);
     EXPECT_FALSE(fs::exists(file())) << params;
   }
 }
 
 TEST_F(InventoryTest, IsLocalKnowsThisMachineOnly) {
-  EXPECT_TRUE(IsLocal(fullyQualifiedHostName()));
-  EXPECT_FALSE(IsLocal("primary.otx-test.invalid"));
-  EXPECT_FALSE(IsLocal(""));
+  EXPECT_TRUE(isLocal(fullyQualifiedHostName()));
+  EXPECT_FALSE(isLocal("primary.otx-test.invalid"));
+  EXPECT_FALSE(isLocal(""));
 }
 
 TEST_F(InventoryTest, DeleteWithoutAFileDoesNothing) {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/json_text.h"
+#include "base/json_parse.h"
 
 namespace otx::runner {
 
@@ -12,13 +12,12 @@ const Error kJSONValueNotFound("JSON value not found");
 const Error kInvalidJSON("invalid JSON");
 
 Result<std::string> getJSONValue(std::string_view document, std::string_view key) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(document);
-  } catch (const nlohmann::json::exception& e) {
-    spdlog::error("{}", jsonErrorReason(e));
+  auto parsed = parseJson(document);
+  if (!parsed) {
+    spdlog::error("{}", parsed.error().message());
     return fail(kInvalidJSON);
   }
+  const nlohmann::json& doc = *parsed;
   if (!doc.is_object()) {
     spdlog::error("cannot decode JSON {} into an object", doc.type_name());
     return fail(kInvalidJSON);

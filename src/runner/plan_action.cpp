@@ -36,17 +36,17 @@ const PlanAction* findPlanAction(std::string_view name) {
   return nullptr;
 }
 
-PlanActionFn& runQXADMAction() {
-  static PlanActionFn fn = RunQXADMAction;
+PlanActionFn& qxadmAction() {
+  static PlanActionFn fn = runQxadmAction;
   return fn;
 }
 
 std::function<void(std::string_view)>& prepareInventory() {
-  static std::function<void(std::string_view)> fn = InventorylocalInstallation;
+  static std::function<void(std::string_view)> fn = inventoryLocalInstallation;
   return fn;
 }
 
-std::string CompactJSON(std::string_view text) {
+std::string compactJson(std::string_view text) {
   // The check and the compaction are one pass: text that parses as an object
   // always compacts, so the only failure is a document that is not an object.
   auto compact = compactJsonObject(text);
@@ -71,10 +71,21 @@ std::string closingMessage() {
 }
 
 int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
+  // Lines are written in blocks while the runner's output keeps coming (one
+  // write per line would cost a system call each and wake the reader of our
+  // output for every line), and at once when the runner falls quiet, so its
+  // latest line is never held back.
+  log::OutputBatch batch;
   // The stamp has whole seconds, so it is formatted once per second of output.
   std::time_t stampSecond = -1;
   std::string stamp;
-  while (auto line = run.output->receive()) {
+  for (;;) {
+    auto line = run.output->receiveFor(kRunnerQuietAfter);
+    if (!line) {
+      batch.flush();
+      line = run.output->receive();
+      if (!line) break;
+    }
     const auto now = std::chrono::system_clock::now();
     if (const std::time_t second = std::chrono::system_clock::to_time_t(now); second != stampSecond) {
       stampSecond = second;
@@ -83,10 +94,11 @@ int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
     spdlog::info("{} {}", stamp, *line);
     if (keep) keep->push_back(std::move(*line));
   }
+  batch.flush();
   return run.status->receive().value_or(kRunnerNotStarted);
 }
 
-Status RunQXADMAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags) {
+Status runQxadmAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags) {
   const PlanAction* action = findPlanAction(actionName);
   if (!action) return fail(kUnknownAction);
   const Error& failure = *action->failure;
@@ -95,7 +107,7 @@ Status RunQXADMAction(std::string_view actionName, std::string_view params, cons
   prepareInventory()(params);
   if (!flags.empty()) spdlog::info("Sarvik flags: {}", bracketList(flags));
 
-  std::string compact = CompactJSON(params);
+  std::string compact = compactJson(params);
   if (compact.size() > platform::maxArgumentBytes()) {
     spdlog::error(
         "The parameters document is too large to hand to Sarvik: {} bytes after compaction, where "

@@ -3,6 +3,7 @@
 // of the cluster-administration module through the task runner, with the
 // operator's parameters document, and logs the runner's output line by line.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,18 +37,23 @@ const PlanAction* findPlanAction(std::string_view name);
 // Returns the action's failure error when the runner cannot be prepared or the
 // plan ends with a non-zero status, kUnknownAction for an unknown action.
 // Parameters that are not a JSON object end the process (fatal).
-Status RunQXADMAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags);
+Status runQxadmAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags);
 
 // The document with white space outside strings removed, key order and string
 // bytes kept. Not a JSON object: fatal "Error params isnt a JSON: <reason>".
-std::string CompactJSON(std::string_view text);
+std::string compactJson(std::string_view text);
 
 // The exit status of a run whose runner never started.
 inline constexpr int kRunnerNotStarted = -1;
 
+// How long the runner may be silent before the lines logged so far are
+// written out; while lines come faster than this they are written in blocks.
+inline constexpr std::chrono::milliseconds kRunnerQuietAfter{2};
+
 // Takes every output line of `run` until its queue closes, logging each at info
 // level as "<RFC 3339 time> <line>" (and keeping it in `keep` when given), then
-// returns the run's exit status.
+// returns the run's exit status. Lines reach the log output in blocks while
+// the runner keeps writing, and within kRunnerQuietAfter of it falling silent.
 int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep = nullptr);
 
 // "[--user admin]": the flags separated by blanks inside brackets, with the
@@ -60,11 +66,11 @@ inline constexpr std::string_view kDefaultProductPage = "https://www.vennrick.ex
 std::string closingMessage();
 
 // Replaceable function values, reached through functions so that they hold
-// their defaults from any static initialiser. `runQXADMAction` is what the
-// command line calls (default RunQXADMAction); `prepareInventory` is the
-// inventory step of every action (default InventorylocalInstallation).
+// their defaults from any static initialiser. `qxadmAction` is what the
+// command line calls (default runQxadmAction); `prepareInventory` is the
+// inventory step of every action (default inventoryLocalInstallation).
 using PlanActionFn = std::function<Status(std::string_view, std::string_view, const std::vector<std::string>&)>;
-PlanActionFn& runQXADMAction();
+PlanActionFn& qxadmAction();
 std::function<void(std::string_view)>& prepareInventory();
 
 }  // namespace otx::runner

@@ -59,11 +59,11 @@ TEST_F(PlanActionTest, InstallRunsTheRealRunnerWithTheCompactDocument) {
   TempDir dir;
   const std::string d = dir.path().string();
   auto program = dir.script("sarvik", "printf '%s\\n' \"$@\" > '" + d + "/args'\necho 'Starting: install'\n");
-  execSarvik() = ExecSarvikCommand;
+  execSarvik() = execSarvikCommand;
   sarvikProgram() = [program] { return program; };
   sarvikWorkdir() = [d]() -> Result<std::string> { return d; };
 
-  ASSERT_TRUE(RunQXADMAction("install", kDocument, {}));
+  ASSERT_TRUE(runQxadmAction("install", kDocument, {}));
   EXPECT_EQ(dir.read("args"), "--no-host-key-check\nplan\nrun\nqxadm::install\n--params\n" + kCompact + "\n");
   EXPECT_THAT(inventoryParams, ElementsAre(kDocument));
 
@@ -76,7 +76,7 @@ TEST_F(PlanActionTest, InstallRunsTheRealRunnerWithTheCompactDocument) {
 }
 
 TEST_F(PlanActionTest, RunnerFlagsAreLoggedInBracketsAndFollowTheDocument) {
-  ASSERT_TRUE(RunQXADMAction("backup", kDocument, {"--user", "admin"}));
+  ASSERT_TRUE(runQxadmAction("backup", kDocument, {"--user", "admin"}));
   ASSERT_EQ(runnerArgs.size(), 1u);
   EXPECT_THAT(runnerArgs[0], ElementsAre("plan", "run", "qxadm::backup", "--params", kCompact, "--user", "admin"));
   auto info = capture.messages(spdlog::level::info);
@@ -103,7 +103,7 @@ TEST_F(PlanActionTest, EachActionRunsItsPlanAndFailsWithItsOwnError) {
     runnerArgs.clear();
     LogCapture local;
     fakeRunner({"Failed: step"}, 2);
-    auto result = RunQXADMAction(c.action, kDocument, {});
+    auto result = runQxadmAction(c.action, kDocument, {});
     ASSERT_FALSE(result);
     EXPECT_TRUE(isError(result.error(), c.failure));
     EXPECT_EQ(result.error().message(), c.failure.message());
@@ -116,13 +116,13 @@ TEST_F(PlanActionTest, EachActionRunsItsPlanAndFailsWithItsOwnError) {
   // The runner never started (-1) is a failure too.
   LogCapture after;
   fakeRunner({}, -1);
-  auto result = RunQXADMAction("install", kDocument, {});
+  auto result = runQxadmAction("install", kDocument, {});
   ASSERT_FALSE(result);
   EXPECT_TRUE(isError(result.error(), kQxadmInstallFailed));
 }
 
 TEST_F(PlanActionTest, UnknownActionDoesNothing) {
-  auto result = RunQXADMAction("deploy", kDocument, {"--user", "admin"});
+  auto result = runQxadmAction("deploy", kDocument, {"--user", "admin"});
   ASSERT_FALSE(result);
   EXPECT_TRUE(isError(result.error(), kUnknownAction));
   EXPECT_THAT(capture.entries(), IsEmpty());
@@ -135,7 +135,7 @@ TEST_F(PlanActionTest, UnpreparedRunnerGivesTheFailureWithCauseAtDebugOnly) {
   execSarvik() = [](const std::vector<std::string>&) -> Result<SarvikRun> {
     return fail("error getting working directory: gone");
   };
-  auto result = RunQXADMAction("restore", kDocument, {});
+  auto result = runQxadmAction("restore", kDocument, {});
   ASSERT_FALSE(result);
   EXPECT_TRUE(isError(result.error(), kQxadmRestoreFailed));
   EXPECT_EQ(result.error().message(), "qxadm restore failed");
@@ -145,7 +145,7 @@ TEST_F(PlanActionTest, UnpreparedRunnerGivesTheFailureWithCauseAtDebugOnly) {
 
 TEST_F(PlanActionTest, OutputLinesAreLoggedInOrderWithTimeStamps) {
   fakeRunner({"Starting: a", "", "Finished: a"}, 0);
-  ASSERT_TRUE(RunQXADMAction("convert", kDocument, {}));
+  ASSERT_TRUE(runQxadmAction("convert", kDocument, {}));
   auto info = capture.messages(spdlog::level::info);
   ASSERT_EQ(info.size(), 5u);
   const std::regex stamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d )");
@@ -160,7 +160,7 @@ TEST_F(PlanActionTest, OutputLinesAreLoggedInOrderWithTimeStamps) {
 
 TEST_F(PlanActionTest, SecretsNeverReachTheLogInClear) {
   const std::string doc = R"({"primary_host": "x", "console_password": "Con$ole-Secret"})";
-  ASSERT_TRUE(RunQXADMAction("install", doc, {"--user", "admin", "--password", "ssh-Secret"}));
+  ASSERT_TRUE(runQxadmAction("install", doc, {"--user", "admin", "--password", "ssh-Secret"}));
   EXPECT_FALSE(capture.anyContains("Con$ole-Secret"));
   EXPECT_FALSE(capture.anyContains("ssh-Secret"));
   auto info = capture.messages(spdlog::level::info);
@@ -192,8 +192,8 @@ TEST_F(PlanActionTest, ClosingMessageIsTwoParagraphsEndingWithTheProductPage) {
   EXPECT_THAT(standard.substr(0, gap), HasSubstr("Quarion Guard"));
 }
 
-TEST(CompactJSON, RemovesWhiteSpaceOutsideStringsOnly) {
-  EXPECT_EQ(CompactJSON("{ \"b\" : [ 1, 2 ],\n\t\"a\": \"x  y\" }"), R"({"b":[1,2],"a":"x  y"})");
+TEST(compactJson, RemovesWhiteSpaceOutsideStringsOnly) {
+  EXPECT_EQ(compactJson("{ \"b\" : [ 1, 2 ],\n\t\"a\": \"x  y\" }"), R"({"b":[1,2],"a":"x  y"})");
 }
 
 TEST(PlanActionDeathTest, ParametersThatAreNotAnObjectEndTheProcessAfterTheInventoryStep) {
@@ -204,7 +204,7 @@ TEST(PlanActionDeathTest, ParametersThatAreNotAnObjectEndTheProcessAfterTheInven
     log::usePlain(spdlog::level::info);
     prepareInventory() = [](std::string_view) { spdlog::info("inventory prepared"); };
     execSarvik() = [](const std::vector<std::string>&) -> Result<SarvikRun> { return finishedRun({}, 0); };
-    (void)RunQXADMAction("install", params, {});
+    (void)runQxadmAction("install", params, {});
   };
   EXPECT_EXIT(runAction("[{\"primary_host\": \"x\"}]"), ::testing::ExitedWithCode(1),
               "Installing Quarion with \\[[^\n]*\\.\\.\\.\ninventory prepared\nError params isnt a JSON: .+");

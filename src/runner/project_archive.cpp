@@ -15,7 +15,10 @@ constexpr std::uint32_t kTypeMask = 0170000;
 constexpr std::uint32_t kTypeDirectory = 0040000;
 constexpr std::uint32_t kTypeSymlink = 0120000;
 constexpr std::uint32_t kDefaultFileMode = 0644;
-constexpr std::uint32_t kDirectoryMode = 0777;
+// Nobody but the owner writes in the project, whatever the archive or the
+// umask says.
+constexpr std::uint32_t kDirectoryMode = 0755;
+constexpr std::uint32_t kWritableByOthers = 022;
 
 struct ZipClose {
   void operator()(zip_t* za) const { zip_discard(za); }
@@ -91,7 +94,7 @@ Status unpackFile(zip_t* za, zip_uint64_t index, const std::string& target, std:
       return failWrap("error creating directory", st.error());
     }
   }
-  auto out = platform::createFile(target, mode);
+  auto out = platform::createNewFile(target, mode);
   if (!out) return failWrap("error opening file", out.error());
 
   ZipEntry entry(zip_fopen_index(za, index, 0));
@@ -137,7 +140,7 @@ Result<std::string> getVersionFromZip(std::span<const std::byte> archive) {
   return std::string();
 }
 
-Status Unzip(std::span<const std::byte> archive, const std::string& destination) {
+Status unzip(std::span<const std::byte> archive, const std::string& destination) {
   auto za = openArchive(archive);
   if (!za) return failWrap("error reading zip archive", za.error());
 
@@ -167,7 +170,7 @@ Status Unzip(std::span<const std::byte> archive, const std::string& destination)
       }
       continue;
     }
-    const std::uint32_t fileMode = (mode & 0777) != 0 ? (mode & 0777) : kDefaultFileMode;
+    const std::uint32_t fileMode = ((mode & 0777) != 0 ? (mode & 0777) : kDefaultFileMode) & ~kWritableByOthers;
     if (auto st = unpackFile(za->get(), index, target, fileMode); !st) return st;
   }
   return {};

@@ -17,11 +17,13 @@ namespace otx::runner {
 Result<std::string> getVersionFromZip(std::span<const std::byte> archive = projectArchive());
 
 // Unpacks every entry of `archive`, in archive order, below `destination`:
-// folders with their missing parents, files with the mode the entry carries.
+// folders with their missing parents (mode 0755), new files (never through a
+// link) with the mode the entry carries less write access for others, both
+// exact whatever the umask.
 // An entry that would land outside `destination` (a ".." step, an absolute
 // name) or that is a symbolic link stops the unpacking with
 // "illegal file path: <target>". The first failure stops; entries already
 // written stay on disk.
-Status Unzip(std::span<const std::byte> archive, const std::string& destination);
+Status unzip(std::span<const std::byte> archive, const std::string& destination);
 
 }  // namespace otx::runner

@@ -45,7 +45,7 @@ TEST(ProjectArchive, UnpacksFoldersAndFilesWithTheirModes) {
                       {"bin/run.sh", S_IFREG | 0755, "#!/bin/sh\n"},
                       {"deep/er/file.txt", S_IFREG | 0644, "parents are made on the way"},
                       {"empty", S_IFREG | 0600, ""}});
-  auto st = Unzip(zip, dest.string());
+  auto st = unzip(zip, dest.string());
   ASSERT_TRUE(st) << st.error().message();
   EXPECT_TRUE(fs::is_directory(dest / "bin"));
   EXPECT_EQ(testing::readText(dest / "bin/run.sh"), "#!/bin/sh\n");
@@ -73,7 +73,7 @@ TEST_P(ProjectArchiveIllegalTest, StopsWithIllegalFilePath) {
   fs::create_directory(dest);
   auto zip = makeZip({{"first.txt", S_IFREG | 0644, "kept"}, GetParam().entry, {"last.txt", S_IFREG | 0644, "x"}});
 
-  auto st = Unzip(zip, dest.string());
+  auto st = unzip(zip, dest.string());
   ASSERT_FALSE(st);
   const std::string target = platform::joinPath(cwd.path().string(), GetParam().target);
   EXPECT_EQ(st.error().message(), "illegal file path: " + target);
@@ -97,12 +97,12 @@ TEST(ProjectArchive, WriteFailureIsReportedWithItsStep) {
   TempWorkingDir cwd;
   const fs::path dest = cwd.path() / "out";
   fs::create_directories(dest / "taken");  // a folder where the archive has a file
-  auto st = Unzip(makeZip({{"taken", S_IFREG | 0644, "x"}}), dest.string());
+  auto st = unzip(makeZip({{"taken", S_IFREG | 0644, "x"}}), dest.string());
   ASSERT_FALSE(st);
   EXPECT_THAT(st.error().message(), StartsWith("error opening file: "));
 
   testing::writeText(dest / "plain", "a file where the archive has a folder");
-  st = Unzip(makeZip({{"plain/inner.txt", S_IFREG | 0644, "x"}}), dest.string());
+  st = unzip(makeZip({{"plain/inner.txt", S_IFREG | 0644, "x"}}), dest.string());
   ASSERT_FALSE(st);
   EXPECT_THAT(st.error().message(), StartsWith("error creating directory: "));
 }

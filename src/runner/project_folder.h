@@ -2,11 +2,17 @@
 // The hidden task-runner project folder ".SProject" in the working directory.
 //
 // Before any command runs, the folder must hold exactly the carried project:
-// the version in its "VERSION" file equal to the archive's, byte for byte,
-// and every file of the manifest present with its digest. A missing, other
-// version or damaged folder is deleted and unpacked again from the archive.
-// A folder without a readable "VERSION" stops every command until the
-// operator removes it.
+// a real folder (not a link) of the user running the program, every folder in
+// it real and ours, nothing writable by others, no entry beyond the manifest's
+// files and their folders (and the inventory file), the version in its
+// "VERSION" file equal to the archive's, byte for byte, and every digest
+// right. Anything else is deleted and unpacked again from the archive: into
+// ".SProject.partial" beside it, renamed into place once whole, so the folder
+// is whole or absent whatever stops the unpacking. A partial folder left by an
+// earlier run is deleted first.
+//
+// Callers hold the project lock (project_lock.h) around the check and
+// everything that uses the folder after it.
 
 #include <cstddef>
 #include <span>
@@ -22,22 +28,22 @@ namespace otx::runner {
 class SProjectPather {
  public:
   virtual ~SProjectPather() = default;
-  virtual Result<std::string> SProjectPath() const = 0;
+  virtual Result<std::string> sProjectPath() const = 0;
 };
 
 // Makes sure the project folder is present and valid.
 class SarvikProjectChecker {
  public:
   virtual ~SarvikProjectChecker() = default;
-  virtual Status CheckSarvikProject() const = 0;
+  virtual Status checkSarvikProject() const = 0;
 };
 
 // The working directory joined with ".SProject" in the platform's form.
 // Error: "error getting working directory: ...".
-Result<std::string> SProjectPath();
+Result<std::string> sProjectPath();
 
 // Runs the checker; a failure reads "error checking Sarvik project: ...".
-Status Initialise(const SarvikProjectChecker& checker);
+Status initialise(const SarvikProjectChecker& checker);
 
 // The carried content the check compares the folder with. The defaults are
 // the program's own archive and manifest.
@@ -48,7 +54,7 @@ struct ProjectContent {
 
 // The folder check and repair. Every error text names the failing step
 // ("error reading version file: ...", "error validating project: ...", ...).
-Status CheckSarvikProject(const SProjectPather& pather, const ProjectContent& content = {});
+Status checkSarvikProject(const SProjectPather& pather, const ProjectContent& content = {});
 
 // False only when the status query says the folder does not exist; any other
 // outcome, an access error included, counts as present.
@@ -59,6 +65,6 @@ Result<std::string> projectVersion(const SProjectPather& pather);
 Status projectDelete(const SProjectPather& pather);
 
 // Gives `path` the hidden attribute (Windows); a no-op where a leading dot hides.
-Status HideFile(const std::string& path);
+Status hideFile(const std::string& path);
 
 }  // namespace otx::runner

@@ -19,18 +19,18 @@ namespace fs = std::filesystem;
 
 class WorkingDirPather final : public SProjectPather {
  public:
-  Result<std::string> SProjectPath() const override { return runner::SProjectPath(); }
+  Result<std::string> sProjectPath() const override { return runner::sProjectPath(); }
 };
 
 class FailingPather final : public SProjectPather {
  public:
-  Result<std::string> SProjectPath() const override { return fail("no working directory"); }
+  Result<std::string> sProjectPath() const override { return fail("no working directory"); }
 };
 
 class FixedPather final : public SProjectPather {
  public:
   explicit FixedPather(std::string path) : path_(std::move(path)) {}
-  Result<std::string> SProjectPath() const override { return path_; }
+  Result<std::string> sProjectPath() const override { return path_; }
 
  private:
   std::string path_;
@@ -39,7 +39,7 @@ class FixedPather final : public SProjectPather {
 class ProjectFolderTest : public ::testing::Test {
  protected:
   fs::path folder() const { return cwd_.path() / ".SProject"; }
-  Status check() const { return CheckSarvikProject(pather_); }
+  Status check() const { return checkSarvikProject(pather_); }
   bool valid() const {
     auto v = validateAgainstManifest(*platform::fileSystem(), folder().string(), manifestJson());
     return v && *v;
@@ -50,7 +50,7 @@ class ProjectFolderTest : public ::testing::Test {
 };
 
 TEST_F(ProjectFolderTest, PathIsTheWorkingDirectoryPlusTheHiddenFolder) {
-  auto path = SProjectPath();
+  auto path = sProjectPath();
   ASSERT_TRUE(path) << path.error().message();
   EXPECT_EQ(*path, folder().string());
 }
@@ -78,8 +78,9 @@ TEST_F(ProjectFolderTest, MissingFolderIsCreatedWithEveryArchiveEntry) {
   EXPECT_TRUE(valid());
 }
 
-// Each case damages (or not) a valid folder, drops a marker file into it, and
-// checks again: a re-created folder has lost the marker and is valid again.
+// Each case damages (or not) a valid folder, writes the inventory file (the
+// one entry allowed beside the manifest's) into it, and checks again: a
+// re-created folder has lost the inventory and is valid again.
 struct DamageCase {
   const char* name;
   std::function<void(const fs::path&)> damage;
@@ -91,12 +92,13 @@ class ProjectFolderRepairTest : public ProjectFolderTest, public ::testing::With
 
 TEST_P(ProjectFolderRepairTest, DamagedFoldersAreRecreatedOthersKept) {
   ASSERT_TRUE(check());
+  testing::writeText(folder() / "inventory.yaml", "---\n");
   GetParam().damage(folder());
-  testing::writeText(folder() / "marker", "left by the test");
 
   auto st = check();
   ASSERT_TRUE(st) << st.error().message();
-  EXPECT_EQ(!fs::exists(folder() / "marker"), GetParam().recreated);
+  EXPECT_EQ(!fs::exists(folder() / "inventory.yaml"), GetParam().recreated);
+  EXPECT_FALSE(fs::exists(cwd_.path() / ".SProject.partial"));
   EXPECT_TRUE(valid());
   EXPECT_EQ(testing::readText(folder() / "VERSION"), "1.1.19\n");
 }
@@ -105,8 +107,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProjectFolderRepairTest,
     ::testing::Values(
         DamageCase{"Untouched", [](const fs::path&) {}, false},
-        DamageCase{"ExtraInventoryFile",
-                   [](const fs::path& f) { testing::writeText(f / "inventory.yaml", "---\n"); }, false},
+        DamageCase{"ExtraPlan", [](const fs::path& f) { testing::writeText(f / "plans/evil.plan", "x"); }, true},
+        DamageCase{"ExtraModule", [](const fs::path& f) { fs::create_directory(f / ".modules/evil"); }, true},
+        DamageCase{"VersionMissing", [](const fs::path& f) { fs::remove(f / "VERSION"); }, true},
+        DamageCase{"TaskWritableByOthers",
+                   [](const fs::path& f) {
+                     fs::permissions(f / "tasks/download.sh", fs::perms::others_write, fs::perm_options::add);
+                   },
+                   true},
+        DamageCase{"FolderWritableByGroup",
+                   [](const fs::path& f) {
+                     fs::permissions(f / "plans", fs::perms::group_write, fs::perm_options::add);
+                   },
+                   true},
+        DamageCase{"SubfolderReplacedByALinkToACopy",
+                   [](const fs::path& f) {
+                     const fs::path copy = f.parent_path() / "copy-of-plans";
+                     fs::copy(f / "plans", copy, fs::copy_options::recursive);
+                     fs::remove_all(f / "plans");
+                     fs::create_directory_symlink(copy, f / "plans");
+                   },
+                   true},
         DamageCase{"OtherVersion", [](const fs::path& f) { testing::writeText(f / "VERSION", "1.1.18\n"); }, true},
         DamageCase{"VersionWithoutLineBreak",
                    [](const fs::path& f) { testing::writeText(f / "VERSION", "1.1.19"); }, true},
@@ -129,50 +150,57 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProjectFolderTest, FolderWithoutVersionFileFailsEveryTimeAndIsKept) {
+TEST_F(ProjectFolderTest, FolderReplacedByALinkIsRebuiltAndTheLinkedCopyUntouched) {
   ASSERT_TRUE(check());
-  fs::remove(folder() / "VERSION");
-  testing::writeText(folder() / "marker", "kept");
+  const fs::path copy = cwd_.path() / "elsewhere";
+  fs::rename(folder(), copy);
+  fs::create_directory_symlink(copy, folder());
 
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    auto st = check();
-    ASSERT_FALSE(st);
-    EXPECT_THAT(st.error().message(), StartsWith("error reading version file: "));
-  }
-  EXPECT_TRUE(fs::exists(folder() / "marker")) << "the folder must not be repaired";
-  EXPECT_FALSE(fs::exists(folder() / "VERSION"));
+  ASSERT_TRUE(check());
+  EXPECT_FALSE(fs::is_symlink(folder()));
+  EXPECT_TRUE(fs::is_directory(folder()));
+  EXPECT_TRUE(valid());
+  EXPECT_TRUE(fs::exists(copy / "VERSION")) << "the link's target is not ours to delete";
+}
+
+TEST_F(ProjectFolderTest, ALeftoverPartialFolderIsRemovedAndFoldersGetFixedModes) {
+  fs::create_directories(cwd_.path() / ".SProject.partial/.modules");
+  testing::writeText(cwd_.path() / ".SProject.partial/.modules/half", "x");
+  ASSERT_TRUE(check());
+  EXPECT_FALSE(fs::exists(cwd_.path() / ".SProject.partial"));
+  EXPECT_EQ(testing::modeOf(folder()), 0755u);
+  EXPECT_EQ(testing::modeOf(folder() / "plans"), 0755u);
 }
 
 TEST_F(ProjectFolderTest, FailuresNameTheFailingStep) {
   FailingPather failing;
-  auto st = CheckSarvikProject(failing);
+  auto st = checkSarvikProject(failing);
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(), "error getting Sarvik project path: no working directory");
 
-  // A file where the folder belongs: present, but its VERSION cannot be read.
+  // A file where the folder belongs is not a folder of ours: rebuilt.
   testing::writeText(folder(), "not a folder");
-  st = check();
-  ASSERT_FALSE(st);
-  EXPECT_THAT(st.error().message(), StartsWith("error reading version file: "));
+  ASSERT_TRUE(check());
+  EXPECT_TRUE(valid());
 
   // A folder whose parent is missing cannot be created.
   FixedPather orphan((cwd_.path() / "missing" / ".SProject").string());
-  st = CheckSarvikProject(orphan);
+  st = checkSarvikProject(orphan);
   ASSERT_FALSE(st);
   EXPECT_THAT(st.error().message(), StartsWith("error creating project folder: "));
 }
 
 TEST_F(ProjectFolderTest, InitialiseWrapsTheCheckersError) {
   struct Checker final : SarvikProjectChecker {
-    Status CheckSarvikProject() const override { return fail("disk full"); }
+    Status checkSarvikProject() const override { return fail("disk full"); }
   };
   struct Passing final : SarvikProjectChecker {
-    Status CheckSarvikProject() const override { return {}; }
+    Status checkSarvikProject() const override { return {}; }
   };
-  auto st = Initialise(Checker{});
+  auto st = initialise(Checker{});
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(), "error checking Sarvik project: disk full");
-  EXPECT_TRUE(Initialise(Passing{}));
+  EXPECT_TRUE(initialise(Passing{}));
 }
 
 TEST_F(ProjectFolderTest, ExistenceFollowsTheStatusQueryOnly) {

@@ -60,9 +60,9 @@ Result<Manifest> decodeManifest(std::string_view json) {
     auto doc = nlohmann::json::parse(json);
     const auto& files = doc.at("files");
     if (!files.is_array()) return fail("\"files\" is not a list");
-    manifest.Files.reserve(files.size());
+    manifest.files.reserve(files.size());
     for (const auto& entry : files) {
-      manifest.Files.push_back(
+      manifest.files.push_back(
           FileManifest{entry.at("path").get<std::string>(), entry.at("hash").get<std::string>()});
     }
   } catch (const nlohmann::json::exception& e) {
@@ -71,7 +71,7 @@ Result<Manifest> decodeManifest(std::string_view json) {
   return manifest;
 }
 
-Result<std::string> CalculateSHA256(platform::FileSystem& fs, const std::string& path) {
+Result<std::string> calculateSha256(platform::FileSystem& fs, const std::string& path) {
   Hasher hasher;
   return hasher.hashFile(fs, path);
 }
@@ -88,9 +88,9 @@ Result<bool> validateAgainstManifest(platform::FileSystem& fs, const std::string
   const std::size_t prefix = full.size();
   Hasher hasher;
 
-  for (const auto& entry : manifest->Files) {
+  for (const auto& entry : manifest->files) {
     full.resize(prefix);
-    full += entry.Path;
+    full += entry.path;
     if (sep != '/') {
       for (std::size_t i = prefix; i < full.size(); ++i) {
         if (full[i] == '/') full[i] = sep;
@@ -105,7 +105,7 @@ Result<bool> validateAgainstManifest(platform::FileSystem& fs, const std::string
     }
     auto digest = hasher.hashFile(fs, full);
     if (!digest) return failWrap("error calculating hash for " + full, digest.error());
-    if (*digest != entry.Hash) return false;
+    if (*digest != entry.hash) return false;
   }
   return true;
 }

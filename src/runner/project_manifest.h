@@ -12,12 +12,12 @@
 namespace otx::runner {
 
 struct FileManifest {
-  std::string Path;  // "path": relative to the project folder, "/"-separated
-  std::string Hash;  // "hash": 64 lower-case hexadecimal digits
+  std::string path;  // "path": relative to the project folder, "/"-separated
+  std::string hash;  // "hash": 64 lower-case hexadecimal digits
 };
 
 struct Manifest {
-  std::vector<FileManifest> Files;  // "files", in path order
+  std::vector<FileManifest> files;  // "files", in path order
 };
 
 // Decodes {"files": [{"path": ..., "hash": ...}, ...]}. Every entry must have
@@ -27,7 +27,7 @@ Result<Manifest> decodeManifest(std::string_view json);
 // The SHA-256 digest of the file at `path`, streamed through the hash, as 64
 // lower-case hexadecimal digits. Errors: "failed to open file <path>: ..." and
 // "failed to copy file contents to hash <path>: ...".
-Result<std::string> CalculateSHA256(platform::FileSystem& fs, const std::string& path);
+Result<std::string> calculateSha256(platform::FileSystem& fs, const std::string& path);
 
 // True when every file the manifest lists is present in `folder` as a regular
 // file with the listed digest. Files the manifest does not list are ignored.

@@ -28,9 +28,9 @@ TEST(ProjectManifest, DigestIsLowerCaseHexOfTheWholeStream) {
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + 7);
   fs.addFile("/p/big", big);
 
-  EXPECT_EQ(CalculateSHA256(fs, "/p/abc").value(), kAbc);
-  EXPECT_EQ(CalculateSHA256(fs, "/p/empty").value(), kEmpty);
-  EXPECT_EQ(CalculateSHA256(fs, "/p/big").value(), sha256Hex(big));
+  EXPECT_EQ(calculateSha256(fs, "/p/abc").value(), kAbc);
+  EXPECT_EQ(calculateSha256(fs, "/p/empty").value(), kEmpty);
+  EXPECT_EQ(calculateSha256(fs, "/p/big").value(), sha256Hex(big));
 }
 
 TEST(ProjectManifest, DigestErrorsNameTheFile) {
@@ -38,12 +38,12 @@ TEST(ProjectManifest, DigestErrorsNameTheFile) {
   fs.addFile("/p/unreadable", "x");
   fs.failReads("/p/unreadable");
 
-  auto missing = CalculateSHA256(fs, "/p/missing");
+  auto missing = calculateSha256(fs, "/p/missing");
   ASSERT_FALSE(missing);
   EXPECT_THAT(missing.error().message(), StartsWith("failed to open file /p/missing: "));
   EXPECT_TRUE(isError(missing.error(), platform::kNotExist));
 
-  auto unreadable = CalculateSHA256(fs, "/p/unreadable");
+  auto unreadable = calculateSha256(fs, "/p/unreadable");
   ASSERT_FALSE(unreadable);
   EXPECT_THAT(unreadable.error().message(), StartsWith("failed to copy file contents to hash /p/unreadable: "));
 }
@@ -117,11 +117,11 @@ TEST(ProjectManifest, CarriedManifestListsEveryArchiveFileInPathOrder) {
   }
   std::set<std::string> listed;
   std::string previous;
-  for (const auto& f : manifest->Files) {
-    EXPECT_LT(previous, f.Path) << "path order";
-    previous = f.Path;
-    listed.insert(f.Path);
-    EXPECT_THAT(f.Hash, ::testing::MatchesRegex("[0-9a-f]{64}")) << f.Path;
+  for (const auto& f : manifest->files) {
+    EXPECT_LT(previous, f.path) << "path order";
+    previous = f.path;
+    listed.insert(f.path);
+    EXPECT_THAT(f.hash, ::testing::MatchesRegex("[0-9a-f]{64}")) << f.path;
   }
   EXPECT_EQ(listed, archiveFiles);
   EXPECT_TRUE(listed.contains("tasks/install_module.sh"));

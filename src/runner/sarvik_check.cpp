@@ -23,8 +23,8 @@ namespace {
 
 SarvikCheckHooks SarvikCheckHooks::real() {
   return {
-      .commandExists = [](std::string_view name) { return platform::CommandExists(name); },
-      .openBrowser = [](std::string_view url) { return platform::OpenBrowser(url); },
+      .commandExists = [](std::string_view name) { return platform::commandExists(name); },
+      .openBrowser = [](std::string_view url) { return platform::openBrowser(url); },
       .runInline =
           [](tea::Model model) {
             tea::Program program(std::move(model), tea::ProgramOptions{});
@@ -34,7 +34,7 @@ SarvikCheckHooks SarvikCheckHooks::real() {
   };
 }
 
-void StartSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
+void startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
   auto final = hooks.runInline(tea::Model(DownloadModel(settings)));
   if (!final) fatalProgram(final.error());
   // The screen quits silently; the reason is told once it has gone.
@@ -44,10 +44,10 @@ void StartSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks&
   }
 }
 
-bool CheckDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
+bool checkDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
   if (hooks.commandExists(platform::runnerDetectionCommand())) return true;
   if (force) {
-    StartSarvikDownload(settings, hooks);
+    startSarvikDownload(settings, hooks);
     return false;
   }
   if (hooks.canPrompt && !hooks.canPrompt()) {
@@ -67,13 +67,13 @@ bool CheckDependencies(bool force, const SarvikSettings& settings, const SarvikC
       spdlog::warn("Error opening a browser: {}", opened.error().message());
     }
   } else if (action == MenuChoice::kDownload) {
-    StartSarvikDownload(settings, hooks);
+    startSarvikDownload(settings, hooks);
   }
   return false;
 }
 
-bool CheckDependencies(bool force) {
-  return CheckDependencies(force, SarvikSettings::fromEnvironment(), SarvikCheckHooks::real());
+bool checkDependencies(bool force) {
+  return checkDependencies(force, SarvikSettings::fromEnvironment(), SarvikCheckHooks::real());
 }
 
 }  // namespace otx::runner

@@ -28,10 +28,10 @@ struct SarvikCheckHooks {
 };
 
 // True when the runner is usable; false when the process must end (status 0).
-bool CheckDependencies(bool force);
-bool CheckDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks);
+bool checkDependencies(bool force);
+bool checkDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks);
 
 // Runs the download screen to its end. A screen that cannot run is fatal.
-void StartSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks);
+void startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks);
 
 }  // namespace otx::runner

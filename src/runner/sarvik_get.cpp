@@ -18,7 +18,7 @@ Result<std::shared_ptr<Download>> prepareDownload(const SarvikSettings& settings
   return download;
 }
 
-void StartSarvikDownload(ChannelPtr<double> progress, const SarvikSettings& settings,
+void startSarvikDownload(ChannelPtr<double> progress, const SarvikSettings& settings,
                          std::chrono::milliseconds pollInterval) {
   auto download = prepareDownload(settings);
   std::shared_ptr<Download> job = download ? *download : nullptr;
@@ -43,7 +43,7 @@ void StartSarvikDownload(ChannelPtr<double> progress, const SarvikSettings& sett
   }).detach();
 }
 
-void StartInstallSarvik(ChannelPtr<double> progress, ChannelPtr<std::string> output,
+void startInstallSarvik(ChannelPtr<double> progress, ChannelPtr<std::string> output,
                         const SarvikSettings& settings) {
   auto commands = platform::wizardInstallCommands(settings.installLayout());
   std::thread([commands = std::move(commands), progress, output] {

@@ -36,12 +36,12 @@ inline constexpr std::chrono::milliseconds kPollInterval{500};
 Result<std::shared_ptr<Download>> prepareDownload(const SarvikSettings& settings);
 
 // Starts the download in the background and returns at once.
-void StartSarvikDownload(ChannelPtr<double> progress,
+void startSarvikDownload(ChannelPtr<double> progress,
                          const SarvikSettings& settings = SarvikSettings::fromEnvironment(),
                          std::chrono::milliseconds pollInterval = kPollInterval);
 
 // Starts the installation in the background and returns at once.
-void StartInstallSarvik(ChannelPtr<double> progress, ChannelPtr<std::string> output,
+void startInstallSarvik(ChannelPtr<double> progress, ChannelPtr<std::string> output,
                         const SarvikSettings& settings = SarvikSettings::fromEnvironment());
 
 }  // namespace otx::runner::getSarvik

@@ -32,7 +32,7 @@ TEST_F(WizardDownloadTest, SendsFractionsThenOneSuccessMarkerThenCloses) {
   // A package already there is always replaced by a fresh download.
   writeFile(packageFixture().packageName, "left over");
   auto progress = makeChannel<double>();
-  getSarvik::StartSarvikDownload(progress, settingsFor("slow/" + packageFixture().packageName), 20ms);
+  getSarvik::startSarvikDownload(progress, settingsFor("slow/" + packageFixture().packageName), 20ms);
   const auto values = drain(progress);
 
   ASSERT_GE(values.size(), 2u) << "the slow server should be polled at least once";
@@ -53,7 +53,7 @@ TEST_F(WizardDownloadTest, FailedDownloadsEndWithTheFailureMarker) {
   for (const std::string path : {"missing.tar.gz", "foreign.tar.gz"}) {
     SCOPED_TRACE(path);
     auto progress = makeChannel<double>();
-    getSarvik::StartSarvikDownload(progress, settingsFor(path), 20ms);
+    getSarvik::startSarvikDownload(progress, settingsFor(path), 20ms);
     const auto values = drain(progress);
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), getSarvik::kFailedMarker);
@@ -80,7 +80,7 @@ class WizardInstallTest : public ::testing::Test {
   static Exchange run(const SarvikSettings& s) {
     auto progress = makeChannel<double>();
     auto output = makeChannel<std::string>();
-    getSarvik::StartInstallSarvik(progress, output, s);
+    getSarvik::startInstallSarvik(progress, output, s);
     Exchange seen;
     while (auto value = progress->receive()) {
       seen.progress.push_back(*value);
@@ -105,9 +105,9 @@ TEST_F(WizardInstallTest, InstallsAndLinksTheRunner) {
   EXPECT_EQ(seen.texts[3], packageFixture().version + "\n");  // the check step's answer
 
   ScopedEnv path("PATH", s.binDir);
-  const auto version = GetSarvikVersion();
+  const auto version = getSarvikVersion();
   EXPECT_EQ(version, packageFixture().version);
-  EXPECT_TRUE(IsSarvikVersionSupported(version));
+  EXPECT_TRUE(isSarvikVersionSupported(version));
 }
 
 TEST_F(WizardInstallTest, FailedStepSendsTheErrorTextAndClosesBothQueues) {

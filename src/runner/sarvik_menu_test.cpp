@@ -61,7 +61,7 @@ TEST(SarvikMenuTest, EnterChoosesTheRowAndQuitKeysChooseNothing) {
   }
 }
 
-// Records what CheckDependencies shows and does; the menu is answered with
+// Records what checkDependencies shows and does; the menu is answered with
 // `menuKeys`, the download screen is only recorded.
 struct FakeOutside {
   bool runnerPresent = false;
@@ -122,7 +122,7 @@ TEST(CheckDependenciesTest, WhatEachSituationShows) {
     outside.runnerPresent = c.present;
     outside.terminal = c.terminal;
     outside.menuKeys = c.keys;
-    EXPECT_EQ(CheckDependencies(c.force, settings, outside.hooks()), c.usable);
+    EXPECT_EQ(checkDependencies(c.force, settings, outside.hooks()), c.usable);
     EXPECT_EQ(outside.screens, c.screens);
     EXPECT_EQ(outside.browsed,
               c.browsed ? std::vector<std::string>{settings.docsUrl} : std::vector<std::string>{});

@@ -23,7 +23,7 @@ std::string trim(std::string_view text) {
 
 }  // namespace
 
-std::string GetSarvikVersion(std::chrono::milliseconds timeout) {
+std::string getSarvikVersion(std::chrono::milliseconds timeout) {
   platform::Process process({"sarvik", {"--version"}, {}});
   auto out = process.stdoutPipe();
   if (!out) return {};
@@ -64,7 +64,7 @@ std::string GetSarvikVersion(std::chrono::milliseconds timeout) {
   return trim(text);
 }
 
-bool IsSarvikVersionSupported(std::string_view version) {
+bool isSarvikVersionSupported(std::string_view version) {
   if (version.empty()) return false;
   auto parsed = SemVer::parse(version);
   if (!parsed) {

@@ -15,11 +15,11 @@ inline constexpr std::string_view kSarvikVersionLimit = "6.0.0";
 // empty when the runner cannot be run. A runner that has not answered within
 // `timeout` is ended and counts as no answer, so a hung runner never hangs
 // the program with it.
-std::string GetSarvikVersion(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+std::string getSarvikVersion(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // True for a version inside the supported range. An empty text is false
 // without a message; a text that is not a version logs the parse error; a
 // version outside the range logs why it is not supported.
-bool IsSarvikVersionSupported(std::string_view version);
+bool isSarvikVersionSupported(std::string_view version);
 
 }  // namespace otx::runner

@@ -52,7 +52,7 @@ TEST(SarvikVersionTest, SupportedRangeAndWhatIsLogged) {
   for (const auto& c : cases) {
     SCOPED_TRACE("version \"" + c.text + "\"");
     CapturedLog log;
-    EXPECT_EQ(IsSarvikVersionSupported(c.text), c.supported);
+    EXPECT_EQ(isSarvikVersionSupported(c.text), c.supported);
     const std::string logged = log.text();
     if (c.logged.empty()) {
       EXPECT_EQ(logged, "");
@@ -67,16 +67,16 @@ TEST(SarvikVersionTest, ReadsTheRunnersStandardOutputTrimmed) {
   const auto bin = work.path() / "bin";
   fs::create_directory(bin);
   ScopedEnv path("PATH", bin.string());
-  EXPECT_EQ(GetSarvikVersion(), "");  // no runner at all
+  EXPECT_EQ(getSarvikVersion(), "");  // no runner at all
 
   writeFile(bin / "sarvik",
             "#!/bin/sh\n[ \"$1\" = --version ] || exit 2\necho 'warning: noise' >&2\nprintf '  5.1.0 \\n\\n'\n");
   fs::permissions(bin / "sarvik", fs::perms::owner_all);
-  EXPECT_EQ(GetSarvikVersion(), "5.1.0");
+  EXPECT_EQ(getSarvikVersion(), "5.1.0");
 
   // A runner that never answers is ended and gives no version.
   writeFile(bin / "sarvik", "#!/bin/sh\necho 5.1.0\nexec /bin/sleep 30\n");
-  EXPECT_EQ(GetSarvikVersion(std::chrono::milliseconds(300)), "");
+  EXPECT_EQ(getSarvikVersion(std::chrono::milliseconds(300)), "");
 }
 
 }  // namespace

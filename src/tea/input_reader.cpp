@@ -5,16 +5,17 @@
 
 namespace otx::tea {
 
-Result<std::unique_ptr<InputReader>> InputReader::start(int fd, Deliver deliver) {
+Result<std::unique_ptr<InputReader>> InputReader::start(int fd, Deliver deliver, Ended ended) {
   auto wake = platform::WakePipe::create();
   if (!wake) return fail(wake.error());
-  std::unique_ptr<InputReader> r(new InputReader(fd, std::move(*wake), std::move(deliver)));
+  std::unique_ptr<InputReader> r(
+      new InputReader(fd, std::move(*wake), std::move(deliver), std::move(ended)));
   r->thread_ = std::thread([p = r.get()] { p->loop(); });
   return r;
 }
 
-InputReader::InputReader(int fd, platform::WakePipe wake, Deliver deliver)
-    : fd_(fd), wake_(std::move(wake)), deliver_(std::move(deliver)) {}
+InputReader::InputReader(int fd, platform::WakePipe wake, Deliver deliver, Ended ended)
+    : fd_(fd), wake_(std::move(wake)), deliver_(std::move(deliver)), ended_(std::move(ended)) {}
 
 InputReader::~InputReader() {
   stop_ = true;
@@ -35,14 +36,15 @@ void InputReader::loop() {
       wake_.drain();
       continue;
     }
-    if (r == platform::WaitResult::kError) break;
     if (r == platform::WaitResult::kTimeout) {
       decoder.flush(keys);
     } else {
-      auto n = platform::readSome(fd_, buf.data(), buf.size());
+      auto n = r == platform::WaitResult::kError ? Result<std::size_t>(0)
+                                                 : platform::readSome(fd_, buf.data(), buf.size());
       if (!n || *n == 0) {  // end of input: what is pending is all there is
         decoder.flush(keys);
         if (!keys.empty()) deliver_(std::move(keys));
+        if (ended_ && !stop_) ended_();
         break;
       }
       decoder.feed(std::string_view(buf.data(), *n), keys);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <queue>
 
+#include "platform/env.h"
 #include "platform/signals.h"
 #include "platform/tty.h"
 #include "tea/dispatcher.h"
@@ -20,6 +21,9 @@
 namespace otx::tea {
 
 using Clock = std::chrono::steady_clock;
+
+// Keys read but not yet handled, beyond which the reader waits.
+constexpr std::size_t kMaxPendingKeys = 4096;
 
 namespace {
 
@@ -55,6 +59,12 @@ struct ProgramHandle::Shared {
   bool sizeChanged = false;
   bool stopRequested = false;
   bool continued = false;
+  bool inputEnded = false;
+  // Keys waiting for the loop. The reader holds back beyond kMaxPendingKeys
+  // (a flood while the loop is stuck on a stalled output stays bounded).
+  std::size_t pendingKeys = 0;
+  bool closing = false;
+  std::condition_variable space;
 
   void post(Msg m) {
     std::lock_guard lock(mu);
@@ -100,6 +110,7 @@ struct Program::Impl {
   std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<InputReader> input;
+  int ownedInput = -1;  // the controlling terminal, opened for a redirected input
   std::vector<platform::SignalSubscription> signalSubs;
   platform::TerminalSize size;
   std::string lastView;
@@ -125,6 +136,7 @@ struct Program::Impl {
   void start(Cmd cmd, SequenceRef seq);
   void checkSize();
   void suspend();
+  void endOfInput();
   void resumeTerminal();
   void maybeRender(Clock::time_point now, bool final);
   double fps() const { return std::max(1, opts.maxFps); }
@@ -172,8 +184,20 @@ Result<Model> Program::run() {
 }
 
 Status Program::Impl::start() {
-  pool = std::make_unique<WorkerPool>();
   const bool outTty = platform::isTerminal(opts.outputFd);
+  if (!outTty && !opts.renderer) {
+    return fail("the output is not a terminal: a screen cannot be drawn into a pipe or file");
+  }
+  if (outTty && platform::getEnv("TERM").value_or("") == "dumb") {
+    return fail("this terminal (TERM=dumb) cannot place the cursor, which a screen program needs");
+  }
+  if (outTty && opts.inputFd >= 0 && !platform::isTerminal(opts.inputFd)) {
+    // Keys come from the operator, not from whatever was redirected in.
+    ownedInput = platform::openControllingTerminal();
+    if (ownedInput < 0) return fail("the input is not a terminal, and there is no terminal to read keys from");
+    opts.inputFd = ownedInput;
+  }
+  pool = std::make_unique<WorkerPool>();
   if (outTty) {
     // Ask the terminal its colours now, before the input thread reads its answers.
     (void)hasDarkBackground();
@@ -223,14 +247,20 @@ Status Program::Impl::start() {
 
   if (opts.inputFd >= 0) {
     std::weak_ptr<ProgramHandle::Shared> weak = shared;
-    auto r = InputReader::start(opts.inputFd, [weak](std::vector<KeyMsg>&& keys) {
+    auto deliverKeys = [weak](std::vector<KeyMsg>&& keys) {
       auto sh = weak.lock();
       if (!sh) return;
-      std::lock_guard lock(sh->mu);
-      if (sh->ended) return;
+      std::unique_lock lock(sh->mu);
+      sh->space.wait(lock, [&] { return sh->ended || sh->closing || sh->pendingKeys < kMaxPendingKeys; });
+      if (sh->ended || sh->closing) return;
+      sh->pendingKeys += keys.size();
       for (auto& k : keys) sh->queue.emplace_back(std::move(k));
       sh->cv.notify_one();
-    });
+    };
+    auto inputEnded = [weak] {
+      if (auto sh = weak.lock()) sh->flag([](ProgramHandle::Shared& x) { x.inputEnded = true; });
+    };
+    auto r = InputReader::start(opts.inputFd, std::move(deliverKeys), std::move(inputEnded));
     if (!r) return fail(r.error());
     input = std::move(*r);
   }
@@ -238,11 +268,21 @@ Status Program::Impl::start() {
 }
 
 void Program::Impl::finish() {
+  {
+    std::lock_guard lock(shared->mu);
+    shared->closing = true;
+  }
+  shared->space.notify_all();
   input.reset();  // joins the reader
   signalSubs.clear();
   if (renderer) renderer->stop();
-  if (terminal) terminal->restore();
+  if (terminal) {
+    terminal->frameEnded();
+    terminal->restore();
+  }
   terminal.reset();
+  platform::closeTerminal(ownedInput);
+  ownedInput = -1;
   pool.reset();  // abandons blocked commands
   std::lock_guard lock(shared->mu);
   shared->running = false;
@@ -257,12 +297,12 @@ void Program::Impl::loop() {
 
   std::deque<Msg> batch;
   while (!quitting && !fault) {
-    bool sizeChanged = false, stopRequested = false, continued = false;
+    bool sizeChanged = false, stopRequested = false, continued = false, inputEnded = false;
     {
       std::unique_lock lock(shared->mu);
       auto ready = [&] {
         return !shared->queue.empty() || shared->sizeChanged || shared->stopRequested ||
-               shared->continued;
+               shared->continued || shared->inputEnded;
       };
       std::optional<Clock::time_point> wakeAt;
       if (!timers.empty()) wakeAt = timers.top().at;
@@ -279,7 +319,10 @@ void Program::Impl::loop() {
       std::swap(sizeChanged, shared->sizeChanged);
       std::swap(stopRequested, shared->stopRequested);
       std::swap(continued, shared->continued);
+      std::swap(inputEnded, shared->inputEnded);
+      shared->pendingKeys = 0;
     }
+    shared->space.notify_all();
     if (continued) resumeTerminal();
     if (sizeChanged) checkSize();
     while (!batch.empty() && !quitting && !fault) {
@@ -296,6 +339,7 @@ void Program::Impl::loop() {
       dispatcher.finished(std::move(m), t.seq);
     }
     if (stopRequested) suspend();
+    if (inputEnded) endOfInput();
     maybeRender(Clock::now(), quitting || fault.has_value());
   }
 }
@@ -390,10 +434,21 @@ void Program::Impl::checkSize() {
 void Program::Impl::suspend() {
   if (!terminal) return;
   renderer->stop();
+  terminal->frameEnded();
   terminal->restore();
   platform::stopProcess();  // returns when the process is continued
   resumeTerminal();
   handle(ResumeMsg{});
+}
+
+void Program::Impl::endOfInput() {
+  if (terminal && opts.handleSignals) {
+    // The terminal is gone (or was never ours to read): end as a hang-up
+    // does, through the same subscribers, so screens see it too.
+    platform::raiseSignal(platform::Signal::kHangUp);
+    return;
+  }
+  fault = Error("the input ended");
 }
 
 void Program::Impl::resumeTerminal() {

@@ -228,7 +228,7 @@ TEST(Program, QuitsWhileCommandsAreBlocked) {
   release->set_value();  // let the abandoned threads end; their messages go nowhere
 }
 
-TEST(Program, OutputThatIsNotATerminalGetsPlainFrames) {
+TEST(Program, OutputThatIsNotATerminalIsRefusedUnlessARendererIsGiven) {
   auto out = *platform::openPipe();
   Probe p;
   p.onInit = [] { return say("x"); };
@@ -238,11 +238,12 @@ TEST(Program, OutputThatIsNotATerminalGetsPlainFrames) {
   o.outputFd = out.writeFd;
   o.fallbackWidth = 40;
   o.fallbackHeight = 10;
-  o.altScreen = true;  // ignored: there is no screen to switch
+  o.altScreen = true;
   Program prog(p, std::move(o));
   auto result = prog.run();
   platform::closeFd(out.writeFd);
-  ASSERT_TRUE(result);
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().message().find("not a terminal"), std::string::npos);
   std::string written;
   char buf[4096];
   while (auto n = platform::readSome(out.readFd, buf, sizeof buf)) {
@@ -250,9 +251,8 @@ TEST(Program, OutputThatIsNotATerminalGetsPlainFrames) {
     written.append(buf, *n);
   }
   platform::closeFd(out.readFd);
-  EXPECT_NE(written.find("seen 2"), std::string::npos);  // the size message and "x"
-  EXPECT_EQ(written.find("\x1b[?1049h"), std::string::npos);
-  EXPECT_EQ(p.journal->all(), (std::vector<std::string>{"size", "x"}));
+  EXPECT_EQ(written, "");  // no frame, no mode switch
+  EXPECT_TRUE(p.journal->all().empty());
 }
 
 TEST(Program, ReplacementModelTakesOver) {

@@ -49,6 +49,41 @@ int distance(int r1, int g1, int b1, int r2, int g2, int b2) {
   return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
 }
 
+// The colour of a palette entry: 16 basic colours (xterm's), the 6x6x6 cube,
+// the grey ramp.
+std::array<int, 3> paletteRgb(int index) {
+  static constexpr std::array<std::array<int, 3>, 16> kBasic = {{
+      {0, 0, 0}, {205, 0, 0}, {0, 205, 0}, {205, 205, 0}, {0, 0, 238}, {205, 0, 205}, {0, 205, 205},
+      {229, 229, 229}, {127, 127, 127}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {92, 92, 255},
+      {255, 0, 255}, {0, 255, 255}, {255, 255, 255}}};
+  if (index < 16) return kBasic[static_cast<std::size_t>(index)];
+  if (index < 232) {
+    const int i = index - 16;
+    return {kCubeLevels[static_cast<std::size_t>(i / 36)], kCubeLevels[static_cast<std::size_t>(i / 6 % 6)],
+            kCubeLevels[static_cast<std::size_t>(i % 6)]};
+  }
+  const int grey = 8 + 10 * (index - 232);
+  return {grey, grey, grey};
+}
+
+// The SGR number of the basic colour nearest to `rgb` (30..37 / 90..97, or
+// 40..47 / 100..107 for a background).
+int basicSgr(std::array<int, 3> rgb, bool background) {
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    const auto c = paletteRgb(i);
+    long d = 0;
+    for (std::size_t k = 0; k < 3; ++k) d += static_cast<long>(rgb[k] - c[k]) * (rgb[k] - c[k]);
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  const int base = best < 8 ? 30 + best : 90 + best - 8;
+  return background ? base + 10 : base;
+}
+
 }  // namespace
 
 const ColorEnv& colorEnv() {
@@ -147,10 +182,18 @@ bool Color::appendSgr(std::string& out, bool background, const ColorEnv& env) co
     case Kind::kNone:
       return false;
     case Kind::kPalette:
+      if (env.profile == ColorProfile::kAnsi16) {
+        appendNumber(out, basicSgr(paletteRgb(p.r), background));
+        return true;
+      }
       out.append(background ? "48;5;" : "38;5;");
       appendNumber(out, p.r);
       return true;
     case Kind::kRgb:
+      if (env.profile == ColorProfile::kAnsi16) {
+        appendNumber(out, basicSgr({p.r, p.g, p.b}, background));
+        return true;
+      }
       if (env.profile == ColorProfile::kAnsi256) {
         out.append(background ? "48;5;" : "38;5;");
         appendNumber(out, nearestPaletteIndex(p.r, p.g, p.b));

@@ -14,7 +14,7 @@
 
 namespace otx::ui {
 
-enum class ColorProfile { kNoColor, kAnsi256, kTrueColor };
+enum class ColorProfile { kNoColor, kAnsi16, kAnsi256, kTrueColor };
 
 struct ColorEnv {
   ColorProfile profile = ColorProfile::kTrueColor;

@@ -88,6 +88,9 @@ class TextInput {
   int width() const { return width_; }
   void setWidth(int cells);
   // Largest number of characters; 0 means no limit. Cuts a longer value.
+  // A field starts with kDefaultCharLimit: a single line longer than any
+  // path, so a stray multi-megabyte paste costs no more than a long line.
+  static constexpr int kDefaultCharLimit = 4096;
   int charLimit() const { return charLimit_; }
   void setCharLimit(int limit);
   EchoMode echoMode() const { return echoMode_; }
@@ -125,7 +128,7 @@ class TextInput {
   std::string prompt_ = "> ";
   std::string placeholder_;
   int width_ = 0;
-  int charLimit_ = 0;
+  int charLimit_ = kDefaultCharLimit;
   EchoMode echoMode_ = EchoMode::kNormal;
   std::string echoChar_ = "*";
   Validator validate_;

@@ -51,9 +51,9 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
   const auto& s = d.screen();
   EXPECT_TRUE(s.altScreen());
-  EXPECT_EQ(s.row(0), "Keys  List  Input  Area  Spinner  Bars");
+  EXPECT_EQ(s.row(0), "Keys List Input Area Spinner Bars Pages");
   EXPECT_TRUE(s.cell(0, 0).reverse);    // the current section
-  EXPECT_FALSE(s.cell(0, 12).reverse);  // "Input"
+  EXPECT_FALSE(s.cell(0, 10).reverse);  // "Input"
   EXPECT_TRUE(footerReads(s, "q quit"));
   EXPECT_NE(d.screenText().find("CTRL+K: show keyboard shortcuts"), std::string::npos);
 
@@ -68,7 +68,7 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   // Text fields: typing, a refused keystroke, password echo.
   d.press("tab");
   ASSERT_TRUE(d.waitFor("Host     > primary.example.com"));
-  EXPECT_TRUE(s.cell(0, 12).reverse);
+  EXPECT_TRUE(s.cell(0, 10).reverse);
   EXPECT_TRUE(footerReads(s, "ctrl+c quit"));
   d.type("db01.example.com");
   ASSERT_TRUE(d.waitFor("host = db01.example.com"));
@@ -107,6 +107,13 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   }));
   EXPECT_TRUE(s.row(5).ends_with(" 25%"));
 
+  // The wizard's help pages, rendered for the terminal.
+  d.press("tab");
+  ASSERT_TRUE(d.waitFor("P1Compilers.md (1/24)"));
+  EXPECT_NE(d.screenText().find("Compilers"), std::string::npos);
+  d.press("up");
+  ASSERT_TRUE(d.waitFor("(24/24)"));
+
   d.press("q");
   EXPECT_EQ(d.waitExit(), 0);
   EXPECT_FALSE(d.screen().altScreen());
@@ -132,7 +139,7 @@ TEST(Gallery, LaysItselfOutAgainAfterAResize) {
   EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "pgdn scroll down"); })) << d.screenText();
   d.press("tab");
   EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "ctrl+c quit"); })) << d.screenText();
-  EXPECT_EQ(d.screen().row(0), "Keys  List  Input  Area  Spinner  Bars");
+  EXPECT_EQ(d.screen().row(0), "Keys List Input Area Spinner Bars Pages");
   d.press("ctrl+c");
   EXPECT_EQ(d.waitExit(), 0);
 }

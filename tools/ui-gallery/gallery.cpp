@@ -8,13 +8,16 @@
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
 #include "ui/theme.h"
+#include "wizard/toolkit/asset.h"
 #include "wizard/toolkit/help_menu.h"
+#include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/markdown_view.h"
 #include "wizard/toolkit/key_map.h"
 
 namespace otx::gallery {
 namespace {
 
-constexpr std::array<const char*, kSectionCount> kSectionNames = {"Keys", "List", "Input", "Area", "Spinner", "Bars"};
+constexpr std::array<const char*, kSectionCount> kSectionNames = {"Keys", "List", "Input", "Area", "Spinner", "Bars", "Pages"};
 
 Status digitsOnly(std::string_view s) {
   if (s.find_first_not_of("0123456789") != std::string_view::npos) return fail("digits only");
@@ -77,6 +80,7 @@ void Gallery::resize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   help_.setWidth(width_);
+  wizard::noteTerminalSize(width_, height_);  // the help pages render for it
   for (auto& f : fields_) f.setWidth(std::clamp(width_ - 13, 1, 30));
   area_.setWidth(std::clamp(width_, 3, 60));
   area_.setHeight(std::clamp(height_ - 8, 1, 5));
@@ -99,7 +103,7 @@ void Gallery::applyBindings() {
     keys_.quit.setHelp("q", "quit");
   }
   keys_.more.setEnabled(!typing);
-  const bool rows = section_ == Section::kInput || section_ == Section::kList;
+  const bool rows = section_ == Section::kInput || section_ == Section::kList || section_ == Section::kPages;
   keys_.up.setEnabled(rows);
   keys_.down.setEnabled(rows);
   keys_.scrollUp.setEnabled(section_ == Section::kList);
@@ -183,6 +187,11 @@ tea::Next Gallery::update(const tea::Msg& msg) {
       log_.pageDown();
       return tea::stay();
     }
+    if (section_ == Section::kPages && (keys_.up.matches(*key) || keys_.down.matches(*key))) {
+      const int count = static_cast<int>(wizard::helpPages().size());
+      page_ = (page_ + (keys_.up.matches(*key) ? count - 1 : 1)) % std::max(count, 1);
+      return tea::stay();
+    }
     if (keys_.up.matches(*key)) return tea::stay(focusField(field_ - 1));
     if (keys_.down.matches(*key)) return tea::stay(focusField(field_ + 1));
     if (keys_.fill.matches(*key)) {
@@ -199,7 +208,7 @@ tea::Next Gallery::update(const tea::Msg& msg) {
 std::string Gallery::tabs() const {
   std::string out;
   for (int i = 0; i < kSectionCount; ++i) {
-    if (i > 0) out += "  ";
+    if (i > 0) out += " ";
     const ui::Style& s = i == static_cast<int>(section_) ? ui::theme().activeTab : ui::theme().tab;
     out += s.render(kSectionNames[static_cast<std::size_t>(i)]);
   }
@@ -224,6 +233,15 @@ std::string Gallery::listBody() const {
   std::string out = "Do you want to set up disaster recovery?\n\n" + choices_.view() + "\n";
   out += ui::theme().label.render("Run log") + "\n" + ui::addScrollBar(log_);
   return out;
+}
+
+std::string Gallery::pagesBody() const {
+  const auto pages = wizard::helpPages();
+  if (pages.empty()) return "No help pages are carried.";
+  const auto name = pages[static_cast<std::size_t>(page_)].name;
+  auto text = wizard::asset(name);
+  return ui::theme().label.render(fmt::format("{} ({}/{})", name, page_ + 1, pages.size())) + "\n" +
+         (text ? wizard::markdownViewPort(*text) : text.error().message());
 }
 
 std::string Gallery::inputBody() const {
@@ -272,6 +290,8 @@ std::string Gallery::body() const {
       return keysBody();
     case Section::kList:
       return listBody();
+    case Section::kPages:
+      return pagesBody();
     case Section::kInput:
       return inputBody();
     case Section::kArea:

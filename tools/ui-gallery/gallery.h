@@ -18,8 +18,8 @@
 
 namespace otx::gallery {
 
-enum class Section { kKeys, kList, kInput, kArea, kSpinner, kProgress };
-inline constexpr int kSectionCount = 6;
+enum class Section { kKeys, kList, kInput, kArea, kSpinner, kProgress, kPages };
+inline constexpr int kSectionCount = 7;
 
 struct GalleryKeys {
   ui::Binding next{{"tab"}, {"tab", "next"}};
@@ -58,6 +58,7 @@ class Gallery {
   std::string body() const;
   std::string keysBody() const;
   std::string listBody() const;
+  std::string pagesBody() const;
   std::string inputBody() const;
   std::string areaBody() const;
   std::string spinnerBody() const;
@@ -71,6 +72,7 @@ class Gallery {
 
   ui::SelectionList choices_;
   ui::Viewport log_;
+  int page_ = 0;  // the help page shown in the Pages section
 
   std::array<ui::TextInput, 3> fields_;  // host, count, password
   int field_ = 0;

@@ -1,0 +1,77 @@
+// The runner's whole lifetime: what this process does with signals during a
+// run, and with processes the runner leaves behind.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "runner/exec_sarvik.h"
+#include "runner/exec_sarvik_test_util.h"
+
+namespace otx::runner {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace otx::runner::testing;
+
+class RunnerLifetime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir.path() / "project");
+    sarvikWorkdir() = [p = (dir.path() / "project").string()]() -> Result<std::string> { return p; };
+  }
+  void useRunner(const std::string& body) {
+    auto program = dir.script("sarvik", body);
+    sarvikProgram() = [program] { return program; };
+  }
+  // True while any process of the group `pgid` lives.
+  static bool groupAlive(const std::string& pgid) {
+    return std::system(("kill -0 -- -" + pgid + " 2>/dev/null").c_str()) == 0;
+  }
+
+  SeamGuard seams;
+  TempDir dir;
+};
+
+TEST_F(RunnerLifetime, AProcessLeftHoldingTheOutputIsNotWaitedFor) {
+  const std::string pidFile = (dir.path() / "left").string();
+  useRunner("echo started\n(sleep 30; echo late) &\necho $! > '" + pidFile + "'\necho done\nexit 3\n");
+  auto run = execSarvikCommand({"plan"});
+  ASSERT_TRUE(run);
+  auto got = drain(*run);
+  EXPECT_THAT(got.lines, ElementsAre("started", "done")) << "the run ends with the runner, not 30 s later";
+  EXPECT_EQ(got.status, 3);
+  (void)std::system(("kill " + dir.read("left") + " 2>/dev/null").c_str());
+}
+
+TEST_F(RunnerLifetime, ASignalToUsReachesTheRunnersGroupAndNoneOfItSurvives) {
+  struct Case {
+    const char* name;
+    const char* trap;  // what the runner does with SIGTERM
+    int status;
+  };
+  const Case cases[] = {
+      {"runner ends on the signal", "", 128 + SIGTERM},
+      {"runner ignores it and is killed after the grace", "trap '' TERM\n", 128 + SIGKILL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string groupFile = (dir.path() / "group").string();
+    useRunner(std::string(c.trap) + "echo $$ > '" + groupFile + "'\nsleep 60 &\necho started\nwait\n");
+    auto run = execSarvikCommand({"plan"});
+    ASSERT_TRUE(run);
+    auto first = run->output->receive();
+    ASSERT_EQ(first, "started");
+    std::raise(SIGTERM);
+    auto rest = drain(*run);
+    EXPECT_EQ(rest.status, c.status);
+    std::string pgid = dir.read("group");
+    pgid.erase(pgid.find_last_not_of('\n') + 1);
+    EXPECT_FALSE(groupAlive(pgid)) << "no process of the runner's group outlives the run";
+  }
+}
+
+}  // namespace
+}  // namespace otx::runner
