@@ -3,9 +3,6 @@
 // temporary file beside the target, created with the final permissions,
 // flushed to disk, then moved into place. A process killed at any moment
 // leaves the old file or the new one, and at worst a stray temporary file.
-//
-// Ownership checks for files that other people could have put in a shared
-// working directory live here too.
 
 #include <cstdint>
 #include <string>
@@ -27,10 +24,5 @@ enum class WriteRule {
 // Windows). The folder of `path` must exist.
 Status writeFileAtomically(const std::string& path, std::string_view data, std::uint32_t mode,
                            WriteRule rule);
-
-// True when `path` is a regular file owned by the current user that nobody
-// else may write. On Windows the user's own profile folders are trusted and
-// any regular file passes.
-bool isOwnPrivateFile(const std::string& path);
 
 }  // namespace otx::platform

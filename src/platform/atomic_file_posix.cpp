@@ -92,10 +92,4 @@ Status writeFileAtomically(const std::string& path, std::string_view data, std::
   return {};
 }
 
-bool isOwnPrivateFile(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 }  // namespace otx::platform

@@ -51,9 +51,4 @@ Status writeFileAtomically(const std::string& path, std::string_view data, std::
   return {};
 }
 
-bool isOwnPrivateFile(const std::string& path) {
-  DWORD attrs = ::GetFileAttributesA(path.c_str());
-  return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace otx::platform

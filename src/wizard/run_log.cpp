@@ -1,23 +1,22 @@
 #include "wizard/run_log.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
+#include <span>
 
 #include "base/log.h"
 #include "base/time_stamp.h"
+#include "platform/filesystem.h"
 
 namespace otx::wizard {
 
+// The platform's append refuses a link or another user's file in the log's place.
 void writeToLog(const std::string& logFile, const std::string& text) {
   const std::string line = rfc3339(std::chrono::system_clock::now()) + " " + text + "\n";
-  std::FILE* f = std::fopen(logFile.c_str(), "a");
-  if (!f) log::fatal("writing the log file \"" + logFile + "\": " + std::strerror(errno));
-  const bool written = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-  if (std::fclose(f) != 0 || !written) {
-    log::fatal("writing the log file \"" + logFile + "\": " + std::strerror(errno));
-  }
+  auto file = platform::openForAppend(logFile, 0644);
+  Status st = file ? (*file)->write(std::as_bytes(std::span(line.data(), line.size())))
+                   : Status(fail(file.error()));
+  if (st) st = (*file)->close();
+  if (!st) log::fatal("writing the log file \"" + logFile + "\": " + st.error().message());
 }
 
 std::string logFileOf(const Values& store) {

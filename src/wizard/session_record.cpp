@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "base/json_parse.h"
 #include "platform/filesystem.h"
 #include "platform/hide_file.h"
 
@@ -41,12 +42,8 @@ std::optional<json> toJson(const std::any& v) {
 }
 
 // Numbers of every kind come back as double, as the record cannot tell them
-// apart. Nothing the wizard writes nests deeper than a few levels; deeper
-// values are dropped so a hostile file cannot exhaust the stack.
-constexpr int kMaxDepth = 32;
-
-std::any fromJson(const json& j, int depth = 0) {
-  if (depth > kMaxDepth) return {};
+// apart. The parser has already refused deep nesting.
+std::any fromJson(const json& j) {
   switch (j.type()) {
     case json::value_t::string: return j.get<std::string>();
     case json::value_t::boolean: return j.get<bool>();
@@ -55,12 +52,12 @@ std::any fromJson(const json& j, int depth = 0) {
     case json::value_t::number_float: return j.get<double>();
     case json::value_t::array: {
       AnyList out;
-      for (const auto& e : j) out.push_back(fromJson(e, depth + 1));
+      for (const auto& e : j) out.push_back(fromJson(e));
       return out;
     }
     case json::value_t::object: {
       Values out;
-      for (const auto& [k, e] : j.items()) out.emplace(k, fromJson(e, depth + 1));
+      for (const auto& [k, e] : j.items()) out.emplace(k, fromJson(e));
       return out;
     }
     default: return {};
@@ -119,16 +116,13 @@ std::optional<Values> loadSession(const std::string& path, const SessionHooks& h
   } else {
     return std::nullopt;
   }
-  auto info = platform::fileSystem()->stat(file);
-  if (!info || info->kind != platform::FileKind::kRegular || info->size > kMaxRecordSize ||
-      !platform::isOwnPrivateFile(file)) {
-    return std::nullopt;
-  }
-  auto text = platform::readFile(file);
+  // A record decides what the wizard does next: only one of our own that
+  // nobody else could have written is read.
+  auto text = platform::readPrivateFile(file, kMaxRecordSize);
   if (!text) return std::nullopt;
-  json doc = json::parse(*text, nullptr, false);
-  if (!doc.is_object()) return std::nullopt;
-  Values values = std::any_cast<Values>(fromJson(doc));
+  auto doc = parseJson(*text);
+  if (!doc || !doc->is_object()) return std::nullopt;
+  Values values = std::any_cast<Values>(fromJson(*doc));
 
   if (auto sealed = readText(values, kSshPasswordEncryptedKey); sealed && hooks.key) {
     if (auto plain = decryptPassword(*sealed, hooks.key)) {

@@ -38,8 +38,8 @@ Status saveParams(const Values& values, const std::string& path,
 
 // Reads a record back: ".lastsession" from the working directory, or a path
 // naming an outcome record ("fail_" or "success_"); any other path, a file
-// another user owns or could have written, a file over 1 MiB, or content that
-// is not a JSON object gives nothing. The password is opened into
+// another user owns or could have written, a file over 1 MiB, nesting deeper
+// than any record, or content that is not a JSON object gives nothing. The password is opened into
 // "sshPassword" when it can be (else a warning is logged and the sealed form
 // stays); "config" keeps its text members, and only while its log file name
 // is a bare file name; "dns_alt_names" and "compiler_hosts" keep their texts.

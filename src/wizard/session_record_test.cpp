@@ -202,11 +202,9 @@ TEST(SessionRecordTest, LoadRefusesBadRecordsAndPaths) {
   EXPECT_FALSE(odd->contains("config"));
   EXPECT_EQ(readStrings(*odd, "dns_alt_names"), std::nullopt);
   EXPECT_EQ(readNumber(*odd, "p1_compiler_count"), std::nullopt);
-  // Nesting far deeper than any record: loads, the deep part dropped.
+  // Nesting far deeper than any record is refused before parsing.
   writeText(".lastsession", R"({"deep": )" + std::string(200000, '[') + std::string(200000, ']') + "}");
-  auto deep = loadSession(".lastsession", hooks);
-  ASSERT_TRUE(deep);
-  EXPECT_TRUE(deep->contains("deep"));
+  EXPECT_FALSE(loadSession(".lastsession", hooks));
   writeText(".lastsession", R"({"config": "OTXLog_1.log"})");
   EXPECT_FALSE(loadSession(".lastsession", hooks)->contains("config"));
 }

@@ -35,7 +35,7 @@ const std::string kBrowseForKey = "Browse directories for the SSH key file.";
 }  // namespace
 
 ConditionHooks ConditionHooks::real() {
-  return {.runnerUnusable = [] { return !runner::IsSarvikVersionSupported(runner::GetSarvikVersion()); }};
+  return {.runnerUnusable = [] { return !runner::isSarvikVersionSupported(runner::getSarvikVersion()); }};
 }
 
 std::vector<std::vector<StepSpec>> installSteps(const ConditionHooks& hooks) {
