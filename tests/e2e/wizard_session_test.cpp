@@ -63,13 +63,14 @@ class WizardSessionTest : public ::testing::Test {
     return status.value_or(-1);
   }
 
-  // From the choice screen, opens "Load" (the third row, which a small
-  // terminal may not show) and picks the first entry, named `name`.
+  // From the first row of the choice screen, opens "Load" (the last row,
+  // which a small terminal may not show) and picks the first entry, `name`.
   static void resume(PtyDriver& d, const std::string& name) {
-    d.press("down");
-    d.press("down");
-    d.pump(std::chrono::milliseconds(200));
-    d.press("enter");
+    d.pump(std::chrono::milliseconds(200));  // the screen's data answer has arrived
+    for (const char* key : {"up", "enter"}) {
+      d.press(key);
+      d.pump(std::chrono::milliseconds(150));
+    }
     ASSERT_TRUE(d.waitFor("Select a previous session")) << d.screenText();
     ASSERT_TRUE(d.waitFor("[*] " + name));
     d.press("enter");
@@ -97,6 +98,7 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     ASSERT_TRUE(d.waitFor("What would you like to do?"));
     EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
 
+    d.pump(std::chrono::milliseconds(200));  // the screen's data answer has arrived
     d.press("down");
     // Only while Upgrade is highlighted.
     ASSERT_TRUE(d.waitFor("Before upgrading your installation")) << d.screenText();
@@ -150,7 +152,7 @@ TEST_F(WizardSessionTest, BadRecordsAndOddTerminalsNeitherCrashNorHang) {
       {"not JSON, 250x80", 250, 80, {"LANG", "C.UTF-8"}, "hello"},
       {"wrong kinds, NO_COLOR", 100, 30, {"NO_COLOR", "1"},
        R"({"workflow": 3, "config": [], "dns_alt_names": {}, "sshPassword_encrypted": 1})"},
-      {"unknown workflow, TERM=dumb", 80, 24, {"TERM", "dumb"}, R"({"workflow": "qxRemove"})"},
+      {"unknown workflow, 80x24", 80, 24, {"LANG", "C.UTF-8"}, R"({"workflow": "qxRemove"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,6 +175,17 @@ TEST_F(WizardSessionTest, BadRecordsAndOddTerminalsNeitherCrashNorHang) {
     }));
     EXPECT_EQ(leave(d), 0);
   }
+}
+
+TEST_F(WizardSessionTest, ATerminalThatCannotPlaceTheCursorEndsWithAClearError) {
+  auto options = wizard(80, 24);
+  options.env.push_back({"TERM", "dumb"});
+  PtyDriver d(options);
+  ASSERT_TRUE(d.waitFor("Press ENTER to continue.", std::chrono::seconds(10)));
+  d.press("enter");
+  EXPECT_EQ(d.waitExit(), 1);
+  EXPECT_NE(d.output().find("wizard failed to start up"), std::string::npos);
+  EXPECT_FALSE(d.screen().altScreen());
 }
 
 TEST_F(WizardSessionTest, AFatalLogEntryRestoresTheTerminal) {
