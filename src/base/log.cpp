@@ -128,6 +128,12 @@ void setLevel(spdlog::level::level_enum threshold) {
   s.logger->set_level(threshold);
 }
 
+bool toConsole() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.toConsole && !s.testOutput;
+}
+
 bool isDebug() {
   State& s = state();
   std::lock_guard lock(s.mutex);
