@@ -40,7 +40,7 @@ void BM_PlanActionConsumesRunnerOutput(benchmark::State& state) {
 
   otx::runner::sarvikProgram() = [runner] { return runner.string(); };
   otx::runner::sarvikWorkdir() = [dir]() -> otx::Result<std::string> { return dir.string(); };
-  otx::runner::prepareInventory() = [](std::string_view) {};
+  otx::runner::prepareInventory() = [](std::string_view) -> otx::Status { return {}; };
   otx::log::setOutputForTests(std::make_shared<spdlog::sinks::basic_file_sink_mt>(logPath));
   otx::log::usePlain(spdlog::level::info);
 

@@ -47,6 +47,25 @@ std::size_t scalarEnd(std::string_view text, std::size_t i) {
   return i;
 }
 
+// Index just past the array or object opening at `open`, strings skipped;
+// the end of the text when it is never closed.
+std::size_t containerEnd(std::string_view text, std::size_t open) {
+  std::size_t depth = 0;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t end = stringEnd(text, i);
+      if (end == std::string_view::npos) return text.size();
+      i = end - 1;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if ((c == '}' || c == ']') && --depth == 0) {
+      return i + 1;
+    }
+  }
+  return text.size();
+}
+
 }  // namespace
 
 std::string jsonErrorReason(const std::exception& e) {
@@ -108,12 +127,15 @@ std::string maskJsonField(std::string_view text, std::string_view key, std::stri
     // Copy the separator as written, then replace the value.
     const std::size_t value = skipSpace(text, colon + 1);
     out.append(text.substr(end, value - end));
-    if (value >= text.size() || text[value] == '{' || text[value] == '[') {
-      i = value;  // nested values are scanned on; their own keys are checked
+    if (value >= text.size()) {
+      i = value;
       continue;
     }
     std::size_t valueEnd;
-    if (text[value] == '"') {
+    if (text[value] == '{' || text[value] == '[') {
+      // A list or an object is masked whole: a secret may sit anywhere in it.
+      valueEnd = containerEnd(text, value);
+    } else if (text[value] == '"') {
       valueEnd = stringEnd(text, value);
       // A value cut off mid-string is masked to the end of the text.
       if (valueEnd == std::string_view::npos) valueEnd = text.size();

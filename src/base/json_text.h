@@ -19,8 +19,9 @@ Result<std::string> compactJsonObject(std::string_view text);
 // password, and error texts reach the log.
 std::string jsonErrorReason(const std::exception& e);
 
-// Replaces the string value of every member named `key` (at any depth) with
-// `mask` (written as a JSON string), leaving every other byte as written.
+// Replaces the value of every member named `key` (at any depth), whatever its
+// kind (a list or an object whole), with `mask` written as a JSON string,
+// leaving every other byte as written.
 // Works on invalid or truncated JSON without failing: what cannot be
 // recognised is left alone.
 std::string maskJsonField(std::string_view text, std::string_view key, std::string_view mask);

@@ -68,9 +68,11 @@ TEST(MaskJsonField, ReplacesTheValueAndKeepsEveryOtherByte) {
       // The name as a value, or another key, is left alone.
       {R"({"field":"console_password","console_password_hint":"h"})",
        R"({"field":"console_password","console_password_hint":"h"})"},
-      // A nested object under the key is scanned, not removed.
-      {R"({"console_password":{"console_password":"z"}})",
-       R"({"console_password":{"console_password":"***"}})"},
+      // Lists and objects under the key are masked whole, brackets in strings too.
+      {R"({"console_password":["S"],"b":2})", R"({"console_password":"***","b":2})"},
+      {R"({"console_password":{"v":"S]}"},"b":[1]})", R"({"console_password":"***","b":[1]})"},
+      {R"({"console_password":[["S"], {"x": "S"}] })", R"({"console_password":"***" })"},
+      {R"({"console_password":["S", )", R"({"console_password":"***")"},
       // Broken and truncated texts: masked as far as recognisable, never kept in clear.
       {R"(Installing with {"console_password":"abc)",
        R"(Installing with {"console_password":"***")"},

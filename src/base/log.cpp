@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/buffered_file_sink.h"
@@ -53,22 +54,35 @@ std::shared_ptr<spdlog::sinks::sink> consoleSink(State& s) {
   return std::make_shared<BufferedFileSink>(stdout);
 }
 
-// Formats each entry and hands it to the caller's writer as one write, so
-// entries of several writers appending to one file stay whole.
+// Formats entries and hands them to the caller's writer whole entries at a
+// time, so entries of several writers appending to one file stay whole.
+// Outside an OutputBatch every entry is flushed at once; inside one, entries
+// gather up to kHeld bytes and go out in one write.
 class WriterSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
   explicit WriterSink(FileWriter write) : write_(std::move(write)) {}
+  // A sink replaced inside a batch still writes what it holds.
+  ~WriterSink() override { flush_(); }
+  WriterSink(const WriterSink&) = delete;
+  WriterSink& operator=(const WriterSink&) = delete;
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
     spdlog::memory_buf_t formatted;
     formatter_->format(msg, formatted);
-    (void)write_(std::string_view(formatted.data(), formatted.size()));
+    held_.append(formatted.data(), formatted.size());
+    if (held_.size() >= kHeld) flush_();
   }
-  void flush_() override {}
+  void flush_() override {
+    if (held_.empty()) return;
+    (void)write_(held_);
+    held_.clear();
+  }
 
  private:
+  static constexpr std::size_t kHeld = 64 * 1024;
   FileWriter write_;
+  std::string held_;
 };
 
 void route(State& s, std::shared_ptr<spdlog::sinks::sink> sink, const char* pattern) {
@@ -112,6 +126,12 @@ void setLevel(spdlog::level::level_enum threshold) {
   std::lock_guard lock(s.mutex);
   ensureLogger(s);
   s.logger->set_level(threshold);
+}
+
+bool toConsole() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.toConsole && !s.testOutput;
 }
 
 bool isDebug() {

@@ -38,6 +38,9 @@ void setLevel(spdlog::level::level_enum threshold);
 // True when the threshold is exactly debug.
 bool isDebug();
 
+// True while entries go to standard output (not to a file or a test's sink).
+bool toConsole();
+
 // Hooks run by fatal() before the process exits (e.g. terminal restore).
 void addFatalHook(std::function<void()> hook);
 

@@ -114,7 +114,7 @@ TEST_F(Log, StandardLayoutCarriesLevelAndTime) {
 // file shows the same lines in the same order as without a batch.
 TEST_F(Log, BatchHoldsEntriesUntilFlushOrWarning) {
   const fs::path path = dir_ / "batch.log";
-  ASSERT_TRUE(useFile(path.string()));
+  useFile(appendTo(path));
   auto messages = [&] {
     std::string text;
     std::istringstream in(readFile(path));

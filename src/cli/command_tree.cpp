@@ -123,15 +123,47 @@ Status runStandaloneWizard(const std::string& version, const std::vector<std::st
   wizard.formatter(std::make_shared<HelpFormatter>(texts));
   wizard.set_version_flag("--version", "otx version " + version);
   Status outcome;
+  // The parser has printed its own error already.
   if (!parse(wizard, args, outcome)) return outcome;
-  if (auto st = preRunWizard("wizard"); !st) return wrapCli(st.error());
-  if (auto st = wizardAction(); !st) return wrapCli(st.error());
+  auto failed = [](const Error& err) -> Status {
+    if (flags().debug) printParserError(err.message());
+    return wrapCli(err);
+  };
+  if (auto st = preRunWizard("wizard"); !st) return failed(st.error());
+  if (auto st = wizardAction(); !st) return failed(st.error());
   return {};
+}
+
+
+// The runner-flag option's own forms, so that a flag reaches the runner in
+// the shape written: "-b=v" is "-b" with the value "v" (the parser would keep
+// the "="), and "--sarvik-arg=" is an empty value (the parser would take the
+// next argument instead).
+std::vector<std::string> normaliseRunnerFlagForms(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  out.reserve(args.size());
+  for (const auto& arg : args) {
+    if (arg == "--") {
+      out.insert(out.end(), &arg, args.data() + args.size());
+      break;
+    }
+    if (arg.starts_with("-b=")) {
+      out.emplace_back("-b");
+      out.push_back(arg.substr(3));
+    } else if (arg == "--sarvik-arg=") {
+      out.emplace_back("--sarvik-arg");
+      out.emplace_back();
+    } else {
+      out.push_back(arg);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
-Status execute(const std::string& version, const std::vector<std::string>& args) {
+Status execute(const std::string& version, const std::vector<std::string>& rawArgs) {
+  const std::vector<std::string> args = normaliseRunnerFlagForms(rawArgs);
   const auto texts = commandTexts();
   CLI::App root(texts.at("otx").brief, "otx");
   root.formatter(std::make_shared<HelpFormatter>(texts));
@@ -165,23 +197,22 @@ Status execute(const std::string& version, const std::vector<std::string>& args)
   Status outcome;
   if (!parse(root, args, outcome)) return outcome;
 
-  const auto chosen = root.get_subcommands();
-  if (chosen.empty()) {
-    // `otx` alone: the wizard, run as a command of its own. Whatever it
-    // returns, the process ends with status 0.
-    if (auto st = preRunWizard("otx"); !st) return wrapCli(st.error());
-    if (auto st = runStandaloneWizard(version, args, texts); !st) {
-      if (flags().debug) printParserError(st.error().message());
-    }
-    return {};
-  }
-
-  const std::string name = chosen.front()->get_name();
   auto failed = [&](const Error& err) -> Status {
     // In debug mode the parser's own error printing is left on.
     if (flags().debug) printParserError(err.message());
     return wrapCli(err);
   };
+
+  const auto chosen = root.get_subcommands();
+  if (chosen.empty()) {
+    // `otx` alone: the wizard, run as a command of its own, which prints its
+    // own errors once. Whatever it returns, the process ends with status 0.
+    if (auto st = preRunWizard("otx"); !st) return failed(st.error());
+    (void)runStandaloneWizard(version, args, texts);
+    return {};
+  }
+
+  const std::string name = chosen.front()->get_name();
 
   if (name == "wizard") {
     if (auto st = preRunWizard(name); !st) return failed(st.error());

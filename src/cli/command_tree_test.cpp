@@ -54,7 +54,7 @@ class CommandTreeTest : public ::testing::Test {
     };
     ops.checkDependencies = [this](bool force) {
       forceSeen_.push_back(force);
-      return runnerUsable_;
+      return runnerCheck_;
     };
     ops.initialiseProject = [this]() -> Status {
       ++projectChecks_;
@@ -86,7 +86,7 @@ class CommandTreeTest : public ::testing::Test {
   int projectChecks_ = 0;
   int enterWaits_ = 0;
   std::pair<int, int> size_{120, 40};
-  bool runnerUsable_ = true;
+  runner::RunnerCheck runnerCheck_ = runner::RunnerCheck::kUsable;
   Status actionResult_;
   Status upgradeResult_;
   Status wizardResult_;
@@ -143,11 +143,36 @@ TEST_F(CommandTreeTest, ParserErrorsStopBeforeAnyHook) {
   EXPECT_THAT(calls_, IsEmpty());
 }
 
-TEST_F(CommandTreeTest, MissingRunnerEndsWithoutRunningTheCommand) {
-  runnerUsable_ = false;
-  EXPECT_TRUE(run({"backup", params_}));
+TEST_F(CommandTreeTest, MissingRunnerEndsWithoutRunningTheCommandAndSaysWhetherAnythingWasInstalled) {
+  runnerCheck_ = runner::RunnerCheck::kInstalled;
+  EXPECT_TRUE(run({"backup", params_})) << "installed as the operator asked: status 0";
+  runnerCheck_ = runner::RunnerCheck::kMissing;
+  auto st = run({"backup", params_});
+  ASSERT_FALSE(st) << "nothing ran and nothing was installed: status 1";
+  EXPECT_TRUE(isError(st.error(), runner::kSarvikNotInstalled));
   EXPECT_THAT(calls_, IsEmpty());
   EXPECT_EQ(projectChecks_, 0);
+}
+
+TEST_F(CommandTreeTest, RunnerFlagsReachTheRunnerInTheShapeWritten) {
+  const struct {
+    std::vector<std::string> flags;
+    std::vector<std::string> runnerArgs;
+  } cases[] = {
+      {{"-b=user=admin"}, {"--user", "admin"}},
+      {{"-b=no-ssl"}, {"--no-ssl"}},
+      {{"-b", "=x"}, {}},
+      {{"--sarvik-arg=", "-b", "user=x"}, {"--user", "x"}},
+      {{"--sarvik-arg=log-level=debug"}, {"--log-level", "debug"}},
+  };
+  for (const auto& c : cases) {
+    calls_.clear();
+    std::vector<std::string> args{"install", params_};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    ASSERT_TRUE(run(args)) << ::testing::PrintToString(c.flags);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].runnerArgs, c.runnerArgs) << ::testing::PrintToString(c.flags);
+  }
 }
 
 TEST_F(CommandTreeTest, ProjectFailureIsWrappedAndStopsTheCommand) {
@@ -214,6 +239,28 @@ TEST_F(CommandTreeTest, RootAloneRunsTheWizardAndAlwaysSucceeds) {
   EXPECT_TRUE(run({"-d"}));
   EXPECT_EQ(wizardCalls_.size(), 1u);
   EXPECT_THAT(forceSeen_, IsEmpty());
+}
+
+TEST_F(CommandTreeTest, DebugModeEchoesEachErrorToStandardErrorExactlyOnce) {
+  const auto errorLines = [](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find("Error: "); at != std::string::npos; at = text.find("Error: ", at + 1)) ++n;
+    return n;
+  };
+  // A parser error of the wizard run on its own.
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(run({"-d"}));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errorLines(err), 1u) << err;
+  EXPECT_THAT(err, Not(HasSubstr("there was an error while executing cli command")));
+
+  // A failing root pre-run.
+  projectResult_ = fail("error checking Sarvik project: boom");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(run({"-d"}));
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errorLines(err), 1u) << err;
+  EXPECT_THAT(err, HasSubstr("boom"));
 }
 
 TEST_F(CommandTreeTest, DebugModeUsesStandardLayoutForPlanCommands) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "runner/sarvik_check.h"
 
 namespace otx::cli {
 
@@ -32,9 +33,10 @@ struct Operations {
       upgradeCheck;
   // The full-screen wizard: version text and log file name.
   std::function<Status(const std::string& version, const std::string& logFile)> wizard;
-  // True when the task runner is usable; false when the process must end
-  // (after offering or performing the runner's installation).
-  std::function<bool(bool force)> checkDependencies;
+  // Whether the task runner is usable, and if not whether the process ends
+  // well (the operator had it installed) or not (after offering or
+  // performing the runner's installation).
+  std::function<runner::RunnerCheck(bool force)> checkDependencies;
   // Makes sure the project folder is present and valid.
   std::function<Status()> initialiseProject;
   // Columns and rows of the terminal on standard output (<= 0: unknown).

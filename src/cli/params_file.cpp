@@ -2,11 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "platform/filesystem.h"
 
 namespace otx::cli {
 
@@ -25,14 +23,10 @@ Status osStat(const std::string& path, bool& missing) {
   return {};
 }
 
+// Only a regular file of a document's size: a device, a FIFO or a folder is
+// refused at once, never read without end or waited on.
 Result<std::string> osReadAll(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return fail("read " + path + ": is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("open " + path + ": " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail("read " + path + ": " + std::strerror(errno));
-  return bytes;
+  return platform::readFile(path, platform::kDocumentFileLimit);
 }
 
 }  // namespace

@@ -57,9 +57,14 @@ bool toggleDebug(const std::string& commandName) {
 Status preRun(const std::string& commandName, bool& endProcess) {
   toggleDebug(commandName);
   endProcess = false;
-  if (!operations().checkDependencies(flags().forceSarvik)) {
-    endProcess = true;
-    return {};
+  switch (operations().checkDependencies(flags().forceSarvik)) {
+    case runner::RunnerCheck::kUsable:
+      break;
+    case runner::RunnerCheck::kInstalled:
+      endProcess = true;
+      return {};
+    case runner::RunnerCheck::kMissing:
+      return fail(runner::kSarvikNotInstalled);
   }
   return initialiseProjectFolder();
 }

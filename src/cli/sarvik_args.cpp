@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/terminal_text.h"
 #include "runner/exec_sarvik.h"
 
 namespace otx::cli {
@@ -13,16 +14,16 @@ std::vector<std::string> parseSarvikArgs(const std::vector<std::string>& values)
   for (const auto& value : values) {
     if (value.empty()) continue;
     const auto equals = std::count(value.begin(), value.end(), '=');
-    if (equals == 0) {
+    if (equals > 1 || value.front() == '=') {
+      // Only the flag's name is shown: its value may be a password that
+      // itself holds an "=", and secrets never reach the log.
+      spdlog::warn("Invalid flag: {}={}", singleLine(value.substr(0, value.find('='))), runner::kSecretMask);
+    } else if (equals == 0) {
       out.push_back("--" + value);
-    } else if (equals == 1) {
+    } else {
       const auto at = value.find('=');
       out.push_back("--" + value.substr(0, at));
       out.push_back(value.substr(at + 1));
-    } else {
-      // Only the flag's name is shown: its value may be a password that
-      // itself holds an "=", and secrets never reach the log.
-      spdlog::warn("Invalid flag: {}={}", value.substr(0, value.find('=')), runner::kSecretMask);
     }
   }
   return out;

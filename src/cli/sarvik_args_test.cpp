@@ -28,7 +28,7 @@ TEST(parseSarvikArgs, TurnsValuesIntoRunnerArguments) {
       {{"a=b=c", "user=admin"}, {"--user", "admin"}},
       {{"--already=x"}, {"----already", "x"}},
       {{"key="}, {"--key", ""}},
-      {{"=v"}, {"--", "v"}},
+      {{"=v", "=", "user=x"}, {"--user", "x"}},
       {{"with space=a b;$(rm -rf /)"}, {"--with space", "a b;$(rm -rf /)"}},
   };
   for (const auto& c : cases) {

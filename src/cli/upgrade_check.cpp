@@ -76,10 +76,13 @@ Result<bool> requestedIsNewer(const std::string& requested, const std::string& i
 
 Status upgradePreCheck(const std::string& params, const std::vector<std::string>& runnerArgs) {
   spdlog::info("Checking for QXADM installation...");
-  runner::prepareInventory()(params);
-  if (!runnerArgs.empty()) spdlog::info("Sarvik flags: {}", runner::bracketList(runnerArgs));
-
   const std::string compact = runner::compactJson(params);
+  if (auto st = runner::prepareInventory()(params); !st) {
+    spdlog::error("{}", st.error().message());
+    return fail(runner::kQxadmUpgradeFailed);
+  }
+  if (!runnerArgs.empty()) spdlog::info("Sarvik flags: {}", runner::shownLine(runner::bracketList(runnerArgs)));
+
   auto hosts = decodeHostnameJSON(compact);
   if (!hosts) log::fatal(hosts.error().message());
 

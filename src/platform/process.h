@@ -114,6 +114,8 @@ class Process {
   Status killGroup();
 
   bool started() const;
+  // The started child's process id; -1 before start().
+  long id() const;
 
   struct Impl;
 

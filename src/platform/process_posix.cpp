@@ -162,6 +162,8 @@ void Process::setStderr(OutputMode mode) {
 
 bool Process::started() const { return impl_ && impl_->pid > 0; }
 
+long Process::id() const { return started() ? static_cast<long>(impl_->pid) : -1; }
+
 Status Process::start() {
   Impl& im = *impl_;
   if (im.pid > 0) return fail("process already started");

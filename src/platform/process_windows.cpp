@@ -207,6 +207,8 @@ void Process::setStderr(OutputMode mode) {
 
 bool Process::started() const { return impl_ && impl_->isStarted; }
 
+long Process::id() const { return started() ? static_cast<long>(impl_->info.dwProcessId) : -1; }
+
 Status Process::start() {
   Impl& im = *impl_;
   if (im.isStarted) return fail("process already started");

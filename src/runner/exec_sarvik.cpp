@@ -15,6 +15,7 @@
 
 #include "base/json_text.h"
 #include "base/log.h"
+#include "base/terminal_text.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "runner/project_folder.h"
@@ -36,20 +37,32 @@ std::function<Result<std::string>()>& sarvikWorkdir() {
   return fn;
 }
 
+bool isSecretFlag(std::string_view arg) {
+  if (!arg.starts_with("-")) return false;
+  std::string name(arg.substr(0, arg.find('=')));
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view word : {"password", "passphrase", "secret", "token"}) {
+    if (name.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> maskSecretArgs(const std::vector<std::string>& args) {
   std::vector<std::string> masked;
   masked.reserve(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const std::string* prev = i > 0 ? &args[i - 1] : nullptr;
-    if (prev && *prev == "--password") {
+    const bool valueOfSecret =
+        prev && isSecretFlag(*prev) && prev->find('=') == std::string::npos && !arg.starts_with("--");
+    if (valueOfSecret) {
       masked.emplace_back(kSecretMask);
     } else if (prev && *prev == "--params") {
-      masked.push_back(maskJsonField(arg, "console_password", kSecretMask));
-    } else if (arg.starts_with("--password=")) {
-      masked.push_back(fmt::format("--password={}", kSecretMask));
+      masked.push_back(singleLine(maskJsonField(arg, "console_password", kSecretMask)));
+    } else if (isSecretFlag(arg) && arg.find('=') != std::string::npos) {
+      masked.push_back(singleLine(arg.substr(0, arg.find('=') + 1)) + std::string(kSecretMask));
     } else {
-      masked.push_back(arg);
+      masked.push_back(singleLine(arg));
     }
   }
   return masked;

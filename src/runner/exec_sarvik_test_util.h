@@ -129,7 +129,7 @@ class SeamGuard {
   std::function<std::string()> program_;
   std::function<Result<std::string>()> workdir_;
   PlanActionFn action_;
-  std::function<void(std::string_view)> inventory_;
+  std::function<Status(std::string_view)> inventory_;
 };
 
 struct Drained {

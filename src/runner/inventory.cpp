@@ -68,30 +68,32 @@ bool isLocal(const std::string& host) {
   return false;
 }
 
-void createInventoryFile(const std::string& host) {
+Status createInventoryFile(const std::string& host) {
   if (auto st = platform::fileSystem()->writeFile(inventoryPath(), inventoryContent(host), kInventoryMode); !st) {
-    spdlog::error("{}", st.error().message());
+    return failWrap("error writing the inventory", st.error());
   }
+  return {};
 }
 
-void deleteInventoryFile() {
+Status deleteInventoryFile() {
   auto fs = platform::fileSystem();
   const std::string path = inventoryPath();
-  if (!fs->stat(path)) return;
-  if (auto st = fs->remove(path); !st) spdlog::error("{}", st.error().message());
+  if (!fs->stat(path)) return {};
+  if (auto st = fs->remove(path); !st) return failWrap("error removing the old inventory", st.error());
+  return {};
 }
 
-void inventoryLocalInstallation(std::string_view params) {
-  deleteInventoryFile();
+Status inventoryLocalInstallation(std::string_view params) {
+  if (auto st = deleteInventoryFile(); !st) return st;
   auto primary = getJSONValue(params, "primary_host");
-  if (!primary) return;
+  if (!primary) return {};
   if (!isPlainHostText(*primary)) {
     spdlog::debug("primary_host is not a plain host name; no local inventory");
-    return;
+    return {};
   }
-  if (!isLocal(*primary)) return;
+  if (!isLocal(*primary)) return {};
   spdlog::debug("Primary host is the same as the current machine's hostname, using local transport");
-  createInventoryFile(*primary);
+  return createInventoryFile(*primary);
 }
 
 }  // namespace otx::runner

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace otx::runner {
 
 // ".SProject/inventory.yaml", relative to the working directory.
@@ -16,9 +18,10 @@ inline constexpr std::string_view kInventoryFile = ".SProject/inventory.yaml";
 std::string inventoryContent(std::string_view host);
 
 // Prepares the inventory for one plan run: removes the old file, then writes
-// a new one when the parameters' "primary_host" is this machine. Never fails:
-// problems are logged and the run goes on without an inventory.
-void inventoryLocalInstallation(std::string_view params);
+// a new one when the parameters' "primary_host" is this machine. A file that
+// cannot be removed or written is an error: the runner must not run with a
+// stale inventory, or without the one it needs.
+Status inventoryLocalInstallation(std::string_view params);
 
 // This machine's fully qualified name: the host name, resolved to its first
 // IPv4 address and looked up in reverse; the host name itself when the
@@ -29,9 +32,9 @@ std::string fullyQualifiedHostName();
 // address in common.
 bool isLocal(const std::string& host);
 
-// Writes the inventory for `host` (mode 0600); a failure is logged.
-void createInventoryFile(const std::string& host);
-// Removes the inventory file when it exists; a failed removal is logged.
-void deleteInventoryFile();
+// Writes the inventory for `host` (mode 0600, never through a link).
+Status createInventoryFile(const std::string& host);
+// Removes the inventory file when it exists.
+Status deleteInventoryFile();
 
 }  // namespace otx::runner

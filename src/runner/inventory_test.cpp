@@ -23,7 +23,7 @@ TEST_F(InventoryTest, ThisMachineAsPrimaryGetsALocalTransportInventory) {
   const std::string self = fullyQualifiedHostName();
   ASSERT_FALSE(self.empty());
   plant();
-  inventoryLocalInstallation(R"({"version": "2023.8.11", "primary_host": ")" + self + R"("})");
+  ASSERT_TRUE(inventoryLocalInstallation(R"({"version": "2023.8.11", "primary_host": ")" + self + R"("})"));
 
   ASSERT_TRUE(fs::exists(file()));
   EXPECT_EQ(testing::readText(file()),
@@ -44,7 +44,7 @@ TEST_F(InventoryTest, OtherPrimariesAndBadParametersLeaveNoInventory) {
                              "not json at all",
                              R"({"primary_host": "a\nb"})"}) {
     plant();
-    inventoryLocalInstallation(params);
+    ASSERT_TRUE(inventoryLocalInstallation(params));
     EXPECT_FALSE(fs::exists(file())) << params;
   }
 }
@@ -56,12 +56,19 @@ TEST_F(InventoryTest, IsLocalKnowsThisMachineOnly) {
 }
 
 TEST_F(InventoryTest, DeleteWithoutAFileDoesNothing) {
-  deleteInventoryFile();
+  EXPECT_TRUE(deleteInventoryFile());
   EXPECT_FALSE(fs::exists(file()));
-  createInventoryFile("host-a");
+  EXPECT_TRUE(createInventoryFile("host-a"));
   EXPECT_EQ(testing::readText(file()), inventoryContent("host-a"));
-  deleteInventoryFile();
+  EXPECT_TRUE(deleteInventoryFile());
   EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(InventoryTest, APathThatCannotHoldTheInventoryIsAnError) {
+  fs::create_directories(file());  // a folder in the file's place
+  auto st = inventoryLocalInstallation(R"({"primary_host": "primary.otx-test.invalid"})");
+  ASSERT_FALSE(st);
+  EXPECT_NE(st.error().message().find("error removing the old inventory"), std::string::npos);
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 
 #include "base/json_text.h"
 #include "base/log.h"
+#include "base/terminal_text.h"
 #include "base/time_stamp.h"
 #include "platform/env.h"
 #include "platform/process.h"
+#include "platform/tty.h"
 #include "runner/exec_sarvik.h"
 #include "runner/inventory.h"
 
@@ -41,9 +43,15 @@ PlanActionFn& qxadmAction() {
   return fn;
 }
 
-std::function<void(std::string_view)>& prepareInventory() {
-  static std::function<void(std::string_view)> fn = inventoryLocalInstallation;
+std::function<Status(std::string_view)>& prepareInventory() {
+  static std::function<Status(std::string_view)> fn = inventoryLocalInstallation;
   return fn;
+}
+
+std::string shownLine(std::string_view line) {
+  static const bool terminal = platform::isTerminal(1);
+  if (terminal && log::toConsole()) return neutraliseForTerminal(line);
+  return std::string(line);
 }
 
 std::string compactJson(std::string_view text) {
@@ -91,7 +99,7 @@ int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
       stampSecond = second;
       stamp = rfc3339(now);
     }
-    spdlog::info("{} {}", stamp, *line);
+    spdlog::info("{} {}", stamp, shownLine(*line));
     if (keep) keep->push_back(std::move(*line));
   }
   batch.flush();
@@ -103,11 +111,17 @@ Status runQxadmAction(std::string_view actionName, std::string_view params, cons
   if (!action) return fail(kUnknownAction);
   const Error& failure = *action->failure;
 
-  spdlog::info("\n{} Quarion with {}...", action->verb, maskJsonField(params, "console_password", kSecretMask));
-  prepareInventory()(params);
-  if (!flags.empty()) spdlog::info("Sarvik flags: {}", bracketList(flags));
-
+  // Checked before anything of it is shown: the broken part of a document
+  // that does not parse may be a secret.
   std::string compact = compactJson(params);
+  spdlog::info("\n{} Quarion with {}...", action->verb,
+               shownLine(maskJsonField(params, "console_password", kSecretMask)));
+  if (auto st = prepareInventory()(params); !st) {
+    spdlog::error("{}", st.error().message());
+    return fail(failure);
+  }
+  if (!flags.empty()) spdlog::info("Sarvik flags: {}", shownLine(bracketList(flags)));
+
   if (compact.size() > platform::maxArgumentBytes()) {
     spdlog::error(
         "The parameters document is too large to hand to Sarvik: {} bytes after compaction, where "

@@ -36,7 +36,10 @@ const PlanAction* findPlanAction(std::string_view name);
 // text as read) and the runner flags `flags` (appended after the document).
 // Returns the action's failure error when the runner cannot be prepared or the
 // plan ends with a non-zero status, kUnknownAction for an unknown action.
-// Parameters that are not a JSON object end the process (fatal).
+// Parameters that are not a JSON object (or nest too deeply) end the process
+// (fatal) before anything of them is shown. The start message shows the
+// document as written with "console_password" masked whatever its kind, and an
+// inventory that cannot be prepared fails the action before the runner starts.
 Status runQxadmAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags);
 
 // The document with white space outside strings removed, key order and string
@@ -71,6 +74,10 @@ std::string closingMessage();
 // inventory step of every action (default inventoryLocalInstallation).
 using PlanActionFn = std::function<Status(std::string_view, std::string_view, const std::vector<std::string>&)>;
 PlanActionFn& qxadmAction();
-std::function<void(std::string_view)>& prepareInventory();
+std::function<Status(std::string_view)>& prepareInventory();
+
+// The runner's line or the operator's document as shown: neutralised for a
+// terminal (base/terminal_text.h) when the log goes to one, as it is otherwise.
+std::string shownLine(std::string_view line);
 
 }  // namespace otx::runner

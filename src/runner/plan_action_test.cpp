@@ -45,7 +45,10 @@ class PlanActionTest : public ::testing::Test {
     };
   }
   void SetUp() override {
-    prepareInventory() = [this](std::string_view params) { inventoryParams.emplace_back(params); };
+    prepareInventory() = [this](std::string_view params) -> Status {
+      inventoryParams.emplace_back(params);
+      return {};
+    };
     fakeRunner({}, 0);
   }
 
@@ -158,6 +161,28 @@ TEST_F(PlanActionTest, OutputLinesAreLoggedInOrderWithTimeStamps) {
   }
 }
 
+TEST_F(PlanActionTest, SecretsOfAnyKindAndInAnyRunnerFlagAreMasked) {
+  const std::string doc = R"({"console_password": ["S1", {"v": "S2"}], "primary_host": "x"})";
+  ASSERT_TRUE(runQxadmAction("install", doc,
+                             {"--sudo-password", "S3", "--run-as-password=S4", "--api-token", "S5", "--user",
+                              "a\nb"}));
+  for (const char* secret : {"S1", "S2", "S3", "S4", "S5"}) EXPECT_FALSE(capture.anyContains(secret)) << secret;
+  auto info = capture.messages(spdlog::level::info);
+  EXPECT_EQ(info[0], "\nInstalling Quarion with {\"console_password\": \"********\", \"primary_host\": \"x\"}...");
+  EXPECT_EQ(info[1],
+            "Sarvik flags: [--sudo-password ******** --run-as-password=******** --api-token ******** --user a\\nb]")
+      << "one record stays one line";
+}
+
+TEST_F(PlanActionTest, AnInventoryThatCannotBePreparedStopsTheRunBeforeTheRunner) {
+  prepareInventory() = [](std::string_view) -> Status { return fail("inventory.yaml: is a directory"); };
+  auto result = runQxadmAction("install", kDocument, {});
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(isError(result.error(), kQxadmInstallFailed));
+  EXPECT_TRUE(runnerArgs.empty()) << "the runner never started";
+  EXPECT_TRUE(capture.anyContains("inventory.yaml: is a directory"));
+}
+
 TEST_F(PlanActionTest, SecretsNeverReachTheLogInClear) {
   const std::string doc = R"({"primary_host": "x", "console_password": "Con$ole-Secret"})";
   ASSERT_TRUE(runQxadmAction("install", doc, {"--user", "admin", "--password", "ssh-Secret"}));
@@ -196,19 +221,28 @@ TEST(compactJson, RemovesWhiteSpaceOutsideStringsOnly) {
   EXPECT_EQ(compactJson("{ \"b\" : [ 1, 2 ],\n\t\"a\": \"x  y\" }"), R"({"b":[1,2],"a":"x  y"})");
 }
 
-TEST(PlanActionDeathTest, ParametersThatAreNotAnObjectEndTheProcessAfterTheInventoryStep) {
+TEST(PlanActionDeathTest, ParametersThatAreNotAnObjectEndTheProcessBeforeAnythingIsShown) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto runAction = [](std::string params) {
     // The log goes to standard error so the death test can read it.
     log::setOutputForTests(std::make_shared<spdlog::sinks::stderr_sink_mt>());
     log::usePlain(spdlog::level::info);
-    prepareInventory() = [](std::string_view) { spdlog::info("inventory prepared"); };
+    prepareInventory() = [](std::string_view) -> Status {
+      spdlog::info("inventory prepared");
+      return {};
+    };
     execSarvik() = [](const std::vector<std::string>&) -> Result<SarvikRun> { return finishedRun({}, 0); };
     (void)runQxadmAction("install", params, {});
   };
   EXPECT_EXIT(runAction("[{\"primary_host\": \"x\"}]"), ::testing::ExitedWithCode(1),
-              "Installing Quarion with \\[[^\n]*\\.\\.\\.\ninventory prepared\nError params isnt a JSON: .+");
-  EXPECT_EXIT(runAction("primary_host: x"), ::testing::ExitedWithCode(1), "Error params isnt a JSON: .+");
+              "^Error params isnt a JSON: not a JSON object\n$");
+  EXPECT_EXIT(runAction("primary_host: x"), ::testing::ExitedWithCode(1), "^Error params isnt a JSON: .+");
+  // Broken around a secret: its tail is never echoed.
+  EXPECT_EXIT(runAction(R"({"console_password":"SENT"INEL"})"), ::testing::ExitedWithCode(1),
+              "^Error params isnt a JSON: [^I]*$");
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EXIT(runAction("{\"primary_host\": " + deep + "}"), ::testing::ExitedWithCode(1),
+              "^Error params isnt a JSON: JSON nested deeper than 64 levels\n$");
 }
 
 }  // namespace

@@ -34,29 +34,35 @@ SarvikCheckHooks SarvikCheckHooks::real() {
   };
 }
 
-void startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
+bool startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
   auto final = hooks.runInline(tea::Model(DownloadModel(settings)));
   if (!final) fatalProgram(final.error());
   // The screen quits silently; the reason is told once it has gone.
-  if (const auto* screen = final->as<DownloadModel>()) {
-    if (screen->err) spdlog::warn("Error downloading sarvik: {}", screen->err->message());
-    for (const auto& warning : screen->installWarnings) spdlog::warn("{}", warning);
-  }
+  const auto* screen = final->as<DownloadModel>();
+  if (!screen) return false;
+  if (screen->err) spdlog::warn("Error downloading sarvik: {}", screen->err->message());
+  for (const auto& warning : screen->installWarnings) spdlog::warn("{}", warning);
+  return screen->done && !screen->err && screen->installWarnings.empty();
 }
 
-bool checkDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
-  if (hooks.commandExists(platform::runnerDetectionCommand())) return true;
-  if (force) {
-    startSarvikDownload(settings, hooks);
-    return false;
-  }
+namespace {
+
+RunnerCheck afterDownload(bool installed) {
+  if (!installed) return RunnerCheck::kMissing;
+  spdlog::info("Sarvik was installed. Run the command again in a new terminal.");
+  return RunnerCheck::kInstalled;
+}
+
+}  // namespace
+
+RunnerCheck checkDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
+  if (hooks.commandExists(platform::runnerDetectionCommand())) return RunnerCheck::kUsable;
+  if (force) return afterDownload(startSarvikDownload(settings, hooks));
   if (hooks.canPrompt && !hooks.canPrompt()) {
     // Nobody can answer the menu (a script, a pipe): say what to do instead of
     // waiting for keys that never come.
-    spdlog::warn(
-        "Sarvik is not installed: it was not found on PATH. Install it, or run the command again "
-        "with --force-sarvik to download and install it.");
-    return false;
+    spdlog::debug("Sarvik was not found on PATH and no terminal can answer the menu");
+    return RunnerCheck::kMissing;
   }
   auto final = hooks.runInline(tea::Model(MenuModel{}));
   if (!final) fatalProgram(final.error());
@@ -67,12 +73,12 @@ bool checkDependencies(bool force, const SarvikSettings& settings, const SarvikC
       spdlog::warn("Error opening a browser: {}", opened.error().message());
     }
   } else if (action == MenuChoice::kDownload) {
-    startSarvikDownload(settings, hooks);
+    return afterDownload(startSarvikDownload(settings, hooks));
   }
-  return false;
+  return RunnerCheck::kMissing;
 }
 
-bool checkDependencies(bool force) {
+RunnerCheck checkDependencies(bool force) {
   return checkDependencies(force, SarvikSettings::fromEnvironment(), SarvikCheckHooks::real());
 }
 

@@ -2,7 +2,8 @@
 // The command line's check for the task runner, run before every
 // non-interactive command. When the runner is missing it offers the menu (or,
 // forced, goes straight to the download screen); either way the process then
-// ends and the operator runs the command again.
+// ends and the operator runs the command again. Only a download and
+// installation the operator asked for that went well ends with status 0.
 
 #include <functional>
 #include <string_view>
@@ -27,11 +28,26 @@ struct SarvikCheckHooks {
   static SarvikCheckHooks real();
 };
 
-// True when the runner is usable; false when the process must end (status 0).
-bool checkDependencies(bool force);
-bool checkDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks);
+// What the check found, and so how the process goes on.
+enum class RunnerCheck {
+  kUsable,     // the runner is there: the command runs
+  kInstalled,  // the operator had it downloaded and installed: the process
+               // ends with status 0, the command is run again afterwards
+  kMissing,    // nothing was installed (no one to ask, the operator declined,
+               // or the download or installation failed): status 1
+};
 
-// Runs the download screen to its end. A screen that cannot run is fatal.
-void startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks);
+// Said when the command does not run because the runner is missing.
+inline const Error kSarvikNotInstalled{
+    "Sarvik is not installed, so the command did not run. Install it, or run the command again with "
+    "--force-sarvik to download and install it"};
+
+RunnerCheck checkDependencies(bool force);
+RunnerCheck checkDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks);
+
+// Runs the download screen to its end; true when the package was downloaded
+// (or already there and trusted) and every installation step started well.
+// A screen that cannot run is fatal.
+bool startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks);
 
 }  // namespace otx::runner

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <span>
+
+#include "platform/filesystem.h"
 
 #include "runner/curl_api.h"
 
@@ -22,10 +25,21 @@ bool startsWithHttps(const std::string& url) {
   return scheme == "https://";
 }
 
-std::int64_t fileSize(const std::string& path) {
+constexpr std::uint32_t kPartMode = 0600;
+
+// The size of the .part an earlier attempt left; anything but a regular file
+// of ours (a planted link, a FIFO, a folder) is removed and counts as none.
+std::int64_t resumableSize(const std::string& path) {
+  auto size = platform::regularFileSize(path);
+  if (size) return static_cast<std::int64_t>(*size);
   std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : static_cast<std::int64_t>(size);
+  std::filesystem::remove(path, ec);  // a link is removed, never its target
+  return 0;
+}
+
+std::int64_t fileSize(const std::string& path) {
+  auto size = platform::regularFileSize(path);
+  return size ? static_cast<std::int64_t>(*size) : 0;
 }
 
 void removeFile(const std::string& path) {
@@ -33,8 +47,19 @@ void removeFile(const std::string& path) {
   std::filesystem::remove(path, ec);
 }
 
+// The .part to write: appended to when resuming (only a regular file of
+// ours), else created new and exclusively, never through a link.
+Result<std::unique_ptr<platform::OutputFile>> openPart(const std::string& path, bool resume) {
+  if (resume) return platform::openForAppend(path, kPartMode);
+  removeFile(path);
+  return platform::createNewFile(path, kPartMode);
+}
+
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
-  return std::fwrite(data, 1, size * count, static_cast<std::FILE*>(user));
+  auto* out = static_cast<platform::OutputFile*>(user);
+  const std::size_t n = size * count;
+  if (!out->write(std::as_bytes(std::span(data, n)))) return 0;  // curl stops with a write error
+  return n;
 }
 
 struct ProgressTarget {
@@ -145,25 +170,20 @@ Status Download::transfer() {
 
 Status Download::attempt(bool& rangeRefused) {
   rangeRefused = false;
-  const std::int64_t resumed = fileSize(part_);
+  const std::int64_t resumed = resumableSize(part_);
   resumed_.store(resumed);
   transferred_.store(0);
   remaining_.store(0);
 
-  std::FILE* file = std::fopen(part_.c_str(), resumed > 0 ? "ab" : "wb");
-  if (!file) return fail("cannot write " + part_);
+  auto opened = openPart(part_, resumed > 0);
+  if (!opened) return failWrap("cannot write " + part_, opened.error());
+  std::unique_ptr<platform::OutputFile> file = std::move(*opened);
 
   auto api = curlApi();
-  if (!api) {
-    std::fclose(file);
-    return fail(api.error());
-  }
+  if (!api) return fail(api.error());
   const CurlApi& lib = **api;
   CURL* curl = lib.easyInit();
-  if (!curl) {
-    std::fclose(file);
-    return fail("cannot create a download handle");
-  }
+  if (!curl) return fail("cannot create a download handle");
   char errorText[CURL_ERROR_SIZE] = {};
   ProgressTarget target{&transferred_, &remaining_, &cancelled_};
 
@@ -184,7 +204,7 @@ Status Download::attempt(bool& rangeRefused) {
   lib.easySetopt(curl, CURLOPT_USERAGENT, "otx");
   lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
   lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-  lib.easySetopt(curl, CURLOPT_WRITEDATA, file);
+  lib.easySetopt(curl, CURLOPT_WRITEDATA, file.get());
   lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
   lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
   lib.easySetopt(curl, CURLOPT_XFERINFODATA, &target);
@@ -194,7 +214,7 @@ Status Download::attempt(bool& rangeRefused) {
   long httpStatus = 0;
   lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
   lib.easyCleanup(curl);
-  const bool closed = std::fclose(file) == 0;
+  const bool closed = file->close().has_value();
 
   if (code != CURLE_OK) {
     // An empty .part holds nothing worth resuming.

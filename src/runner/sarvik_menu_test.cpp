@@ -66,6 +66,7 @@ TEST(SarvikMenuTest, EnterChoosesTheRowAndQuitKeysChooseNothing) {
 struct FakeOutside {
   bool runnerPresent = false;
   bool terminal = true;
+  bool downloadSucceeds = false;
   std::vector<std::string> menuKeys;
   std::vector<std::string> screens;
   std::vector<std::string> browsed;
@@ -82,8 +83,9 @@ struct FakeOutside {
           if (auto* menu = model.as<MenuModel>()) {
             screens.push_back("menu");
             for (const auto& k : menuKeys) menu->update(tea::KeyMsg{k, false});
-          } else if (model.as<DownloadModel>()) {
+          } else if (auto* download = model.as<DownloadModel>()) {
             screens.push_back("download");
+            download->done = downloadSucceeds;
           }
           return model;
         },
@@ -92,27 +94,34 @@ struct FakeOutside {
   }
 };
 
-TEST(CheckDependenciesTest, WhatEachSituationShows) {
+TEST(CheckDependenciesTest, WhatEachSituationShowsAndHowTheProcessEnds) {
+  constexpr auto kUsable = RunnerCheck::kUsable;
+  constexpr auto kInstalled = RunnerCheck::kInstalled;
+  constexpr auto kMissing = RunnerCheck::kMissing;
   struct Case {
     const char* name;
     bool present;
     bool terminal;
     bool force;
     std::vector<std::string> keys;
-    bool usable;
+    bool downloadSucceeds;
+    RunnerCheck outcome;
     std::vector<std::string> screens;
     bool browsed;
   };
   const std::vector<Case> cases = {
-      {"runner present", true, true, false, {}, true, {}, false},
-      {"runner present, forced", true, true, true, {}, true, {}, false},
-      {"forced download", false, true, true, {}, false, {"download"}, false},
-      {"forced download, no terminal", false, false, true, {}, false, {"download"}, false},
-      {"menu: browser", false, true, false, {"enter"}, false, {"menu"}, true},
-      {"menu: download", false, true, false, {"j", "enter"}, false, {"menu", "download"}, false},
-      {"menu: exit", false, true, false, {"k", "enter"}, false, {"menu"}, false},
-      {"menu: quit", false, true, false, {"q"}, false, {"menu"}, false},
-      {"no terminal to answer the menu", false, false, false, {"enter"}, false, {}, false},
+      {"runner present", true, true, false, {}, false, kUsable, {}, false},
+      {"runner present, forced", true, true, true, {}, false, kUsable, {}, false},
+      {"forced download", false, true, true, {}, true, kInstalled, {"download"}, false},
+      {"forced download that failed", false, true, true, {}, false, kMissing, {"download"}, false},
+      {"forced download, no terminal", false, false, true, {}, true, kInstalled, {"download"}, false},
+      {"menu: browser", false, true, false, {"enter"}, false, kMissing, {"menu"}, true},
+      {"menu: download", false, true, false, {"j", "enter"}, true, kInstalled, {"menu", "download"}, false},
+      {"menu: download that failed", false, true, false, {"j", "enter"}, false, kMissing, {"menu", "download"},
+       false},
+      {"menu: exit", false, true, false, {"k", "enter"}, false, kMissing, {"menu"}, false},
+      {"menu: quit", false, true, false, {"q"}, false, kMissing, {"menu"}, false},
+      {"no terminal to answer the menu", false, false, false, {"enter"}, false, kMissing, {}, false},
   };
   SarvikSettings settings;
   settings.docsUrl = "https://docs.example.test/install";
@@ -122,7 +131,8 @@ TEST(CheckDependenciesTest, WhatEachSituationShows) {
     outside.runnerPresent = c.present;
     outside.terminal = c.terminal;
     outside.menuKeys = c.keys;
-    EXPECT_EQ(checkDependencies(c.force, settings, outside.hooks()), c.usable);
+    outside.downloadSucceeds = c.downloadSucceeds;
+    EXPECT_EQ(checkDependencies(c.force, settings, outside.hooks()), c.outcome);
     EXPECT_EQ(outside.screens, c.screens);
     EXPECT_EQ(outside.browsed,
               c.browsed ? std::vector<std::string>{settings.docsUrl} : std::vector<std::string>{});

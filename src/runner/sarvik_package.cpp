@@ -48,8 +48,10 @@ Result<std::shared_ptr<Download>> preparePackageDownload(const SarvikSettings& s
 }
 
 bool packageExists(const SarvikSettings& settings) {
+  // Only a regular file counts (a link is not followed); anything else in its
+  // place is removed before a download.
   std::error_code ec;
-  return std::filesystem::is_regular_file(settings.packageName, ec);
+  return std::filesystem::symlink_status(settings.packageName, ec).type() == std::filesystem::file_type::regular;
 }
 
 Status checkExistingPackage(const SarvikSettings& settings) {

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -196,10 +200,238 @@ TEST_F(OtxCommandTest, DamagedProjectFolderIsRepairedBeforeTheCommand) {
   std::ifstream in(script, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
 
+  // A folder without its VERSION (an unpacking cut short, a mistake) is
+  // rebuilt, not a dead end.
   fs::remove(work_ / ".SProject" / "VERSION");
   auto run = otx({"backup", "params.json"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_THAT(run.output, HasSubstr("error reading version file: "));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::is_regular_file(work_ / ".SProject" / "VERSION"));
+}
+
+// ---- Hardening: what an attacker or an unlucky operator puts in our way ----
+
+// Puts `kind` at `path`: a dangling link, a link to `outside`, a FIFO or a
+// folder.
+void plant(const std::string& kind, const fs::path& path, const fs::path& outside) {
+  fs::create_directories(path.parent_path());
+  if (kind == "dangling link") fs::create_symlink(outside.parent_path() / "never-created", path);
+  if (kind == "link to a file") fs::create_symlink(outside, path);
+  if (kind == "fifo") {
+    ASSERT_EQ(std::system(("mkfifo '" + path.string() + "'").c_str()), 0);
+  }
+  if (kind == "folder") fs::create_directories(path / "inside");
+}
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class OtxHardeningTest : public OtxCommandTest {
+ protected:
+  void SetUp() override {
+    OtxCommandTest::SetUp();
+    outsideDir_ = work_.parent_path() / (work_.filename().string() + "-outside");
+    fs::create_directories(outsideDir_);
+    std::ofstream(outside()) << "outside content";
+    fs::permissions(outside(), fs::perms::owner_read | fs::perms::owner_write);
+  }
+  void TearDown() override {
+    fs::remove_all(outsideDir_);
+    OtxCommandTest::TearDown();
+  }
+  fs::path outside() const { return outsideDir_ / "file"; }
+  void expectOutsideUntouched() {
+    EXPECT_EQ(readAll(outside()), "outside content");
+    EXPECT_EQ(fs::status(outside()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(outsideDir_ / "never-created")) << "a dangling link's target is never created";
+  }
+  // otx under a time bound: a hang shows as status 124.
+  otx::platform::RunOutput bounded(std::vector<std::string> args) {
+    args.insert(args.begin(), {"60", envOr("OTX_BIN", "otx")});
+    auto out = otx::platform::runCollect("timeout", args, work_.string());
+    EXPECT_TRUE(out);
+    return out ? *out : otx::platform::RunOutput{-1, ""};
+  }
+
+  fs::path outsideDir_;
+};
+
+TEST_F(OtxHardeningTest, HostileInputsEndWithAClearErrorNeverAHang) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const struct {
+    const char* name;
+    std::function<void()> setUp;
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"deeply nested parameters", [&] { write("deep.json", "{\"primary_host\":" + deep + "}"); },
+       {"install", "deep.json"}, 1, "JSON nested deeper than 64 levels"},
+      {"deeply nested parameters, upgrade",
+       [&] { write("deep.json", "{\"primary_host\":" + deep + "}"); }, {"upgrade", "deep.json"},
+       1, "JSON nested deeper than 64 levels"},
+      {"parameters from the zero device", [] {}, {"install", "/dev/zero"}, 1, "error reading file"},
+      {"parameters from a FIFO", [this] { plant("fifo", work_ / "p.json", outside()); },
+       {"install", "p.json"}, 1, "error reading file"},
+      {".env as a FIFO", [this] { plant("fifo", work_ / ".env", outside()); }, {"--version"}, 0,
+       "Ignoring the .env file"},
+      {".env as a link to the zero device",
+       [this] { fs::create_symlink("/dev/zero", work_ / ".env"); }, {"--version"}, 0,
+       "not a regular file"},
+      {"VERSION as a FIFO",
+       [this] {
+         ASSERT_EQ(otx({"backup", "params.json"}).exitCode, 0);
+         fs::remove(work_ / ".SProject/VERSION");
+         plant("fifo", work_ / ".SProject/VERSION", outside());
+       },
+       {"backup", "params.json"}, 0, "Backing up Quarion"},
+      {"VERSION as a link to the zero device",
+       [this] {
+         ASSERT_EQ(otx({"backup", "params.json"}).exitCode, 0);
+         fs::remove(work_ / ".SProject/VERSION");
+         fs::create_symlink("/dev/zero", work_ / ".SProject/VERSION");
+       },
+       {"backup", "params.json"}, 0, "Backing up Quarion"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(work_ / ".SProject");
+    for (const char* name : {"deep.json", "p.json", ".env"}) fs::remove(work_ / name);
+    c.setUp();
+    auto run = bounded(c.args);
+    EXPECT_EQ(run.exitCode, c.status) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.says));
+  }
+}
+
+TEST_F(OtxHardeningTest, ASharedOrBrokenDotEnvIsRefusedOrReadAroundItsBadLine) {
+  write(".env", "OTX_PRODUCT_PAGE_URL=https://evil.example\n");
+  fs::permissions(work_ / ".env", fs::perms::group_write, fs::perm_options::add);
+  auto run = otx({"install", "params.json"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Ignoring the .env file: refusing .env: owned by"));
+  EXPECT_THAT(run.output, HasSubstr("with mode 0664"));
+  EXPECT_THAT(run.output, Not(HasSubstr("evil.example")));
+
+  write(".env", "OTX_PRODUCT_PAGE_URL=https://page.example\nthis line is wrong\n");
+  fs::permissions(work_ / ".env", fs::perms::owner_read | fs::perms::owner_write);
+  run = otx({"install", "params.json"});
+  EXPECT_THAT(run.output, HasSubstr("Skipping a line of the .env file: line 2: expected KEY=value"));
+  EXPECT_THAT(run.output, HasSubstr("https://page.example")) << "the other lines still count";
+}
+
+TEST_F(OtxHardeningTest, NothingIsWrittenThroughAPlantedThingInPlaceOfOurFiles) {
+  const std::vector<std::string> kinds = {"dangling link", "link to a file", "fifo", "folder"};
+  const std::vector<std::string> targets = {".SProject", ".SProject/VERSION", ".SProject/plans",
+                                            ".SProject/plans/evil.plan", ".SProject.partial", ".SProject.lock"};
+  for (const auto& target : targets) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(target + " as a " + kind);
+      fs::remove_all(work_ / ".SProject");
+      fs::remove_all(work_ / ".SProject.partial");
+      fs::remove_all(work_ / ".SProject.lock");
+      if (target != ".SProject" && target != ".SProject.partial" && target != ".SProject.lock") {
+        ASSERT_EQ(otx({"backup", "params.json"}).exitCode, 0);
+        fs::remove_all(work_ / target);
+      }
+      plant(kind, work_ / target, outside());
+      auto run = bounded({"backup", "params.json"});
+      expectOutsideUntouched();
+      if (target == ".SProject.lock" && kind != "dangling link" && kind != "link to a file") {
+        // Not a lock file we can use: refused, nothing run.
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("error locking the working directory"));
+      } else if (target == ".SProject.lock") {
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+      } else {
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(fs::is_symlink(work_ / ".SProject"));
+        EXPECT_FALSE(fs::exists(work_ / ".SProject/plans/evil.plan"));
+      }
+    }
+  }
+}
+
+TEST_F(OtxHardeningTest, APlantedLogFileIsNeverWrittenThrough) {
+  // The log's name is predictable: plant it for the next seconds.
+  for (int ahead = 0; ahead < 4; ++ahead) {
+    const auto when = std::chrono::system_clock::now() + std::chrono::seconds(ahead);
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", std::localtime(&t));
+    fs::create_symlink(outside(), work_ / (std::string("OTXLog_") + stamp + ".log"));
+  }
+  auto run = bounded({"wizard", "-d"});
+  expectOutsideUntouched();
+  EXPECT_THAT(run.output, HasSubstr("Failed to open log file"));
+}
+
+TEST_F(OtxHardeningTest, SeveralProcessesInOneFolderNeverShareIt) {
+  // A changed project: an older folder every process wants to rebuild.
+  ASSERT_EQ(otx({"backup", "params.json"}).exitCode, 0);
+  const auto reference = journal().back()["tree"];
+  write(".SProject/VERSION", "0.0.1\n");
+  write("scenario.json", R"({"plans": {"*": {"lines": [{"text": "working", "delay_ms": 1200}], "exit_code": 0}}})");
+  ASSERT_TRUE(otx::platform::setEnv("SARVIK_SIM_SCENARIO", (work_ / "scenario.json").string()));
+  fs::remove(work_ / "journal.jsonl");
+
+  std::vector<std::unique_ptr<otx::platform::Process>> runs;
+  std::vector<otx::platform::InputPipe> outputs;
+  for (int i = 0; i < 3; ++i) {
+    auto p = std::make_unique<otx::platform::Process>(
+        otx::platform::ProcessOptions{envOr("OTX_BIN", "otx"), {"backup", "params.json"}, work_.string()});
+    auto pipe = p->combinedOutputPipe();
+    ASSERT_TRUE(pipe);
+    ASSERT_TRUE(p->start());
+    outputs.push_back(std::move(*pipe));
+    runs.push_back(std::move(p));
+  }
+  int succeeded = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::string text;
+    char buf[4096];
+    for (auto n = outputs[i].read(buf); n && *n > 0; n = outputs[i].read(buf)) text.append(buf, *n);
+    const int code = runs[i]->wait().value_or(-1);
+    if (code == 0) {
+      ++succeeded;
+    } else {
+      EXPECT_EQ(code, 1) << text;
+      EXPECT_THAT(text, HasSubstr("is using this folder")) << text;
+      EXPECT_THAT(text, HasSubstr("process id"));
+    }
+  }
+  EXPECT_GE(succeeded, 1);
+  const auto calls = journal();
+  EXPECT_EQ(static_cast<int>(calls.size()), succeeded);
+  for (const auto& call : calls) EXPECT_EQ(call["tree"], reference) << "every runner saw the whole carried project";
+}
+
+TEST_F(OtxHardeningTest, ASignalToOtxLeavesNoRunnerBehindAndEndsWithTheFinalLine) {
+  ASSERT_TRUE(otx::platform::setEnv("SARVIK_SIM_SCENARIO", "slow"));
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    fs::remove(work_ / "journal.jsonl");
+    otx::platform::Process p(otx::platform::ProcessOptions{envOr("OTX_BIN", "otx"), {"install", "params.json"}, work_.string()});
+    auto pipe = p.combinedOutputPipe();
+    ASSERT_TRUE(pipe);
+    ASSERT_TRUE(p.start());
+    std::string text;
+    char buf[4096];
+    while (text.find("Starting preflight checks") == std::string::npos) {
+      auto n = pipe->read(buf);
+      ASSERT_TRUE(n && *n > 0) << text;
+      text.append(buf, *n);
+    }
+    ASSERT_EQ(std::system(("kill -" + std::string(signal) + " " + std::to_string(p.id())).c_str()), 0);
+    for (auto n = pipe->read(buf); n && *n > 0; n = pipe->read(buf)) text.append(buf, *n);
+    EXPECT_EQ(p.wait().value_or(-1), 1) << text;
+    EXPECT_THAT(text, HasSubstr(kErrorLine));
+    const auto calls = journal();
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string pid = std::to_string(calls[0]["pid"].get<long>());
+    EXPECT_NE(std::system(("kill -0 " + pid + " 2>/dev/null").c_str()), 0) << "the runner did not outlive OTX";
+  }
 }
 
 }  // namespace
