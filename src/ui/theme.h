@@ -32,6 +32,7 @@ struct Theme {
   Style dim;          // secondary text
   Style error;        // validation and failure texts
   Style success;
+  Style caution;      // a warning the operator should read before going on
   Style placeholder;  // hint text inside an empty input
   Style selected;     // the chosen row of a list
   Style helpKey;      // the key of a key help entry ("CTRL+K:")

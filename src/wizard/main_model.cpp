@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "wizard/messages.h"
+#include "wizard/screens/entry/exit_warning.h"
 #include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
@@ -28,6 +29,12 @@ tea::Next MainModel::update(const tea::Msg& msg) {
     std::vector<tea::Cmd> cmds{deliver(currentScreen_, msg)};
     for (auto& s : subscreens_) cmds.push_back(deliver(s, msg));
     return tea::stay(tea::batch(std::move(cmds)));
+  }
+  // CTRL+C is never lost on a full-screen program: it asks through the exit
+  // warning, and a second CTRL+C there leaves (the record is written on the way out).
+  if (auto* key = std::any_cast<tea::KeyMsg>(&msg); key && key->name() == "ctrl+c") {
+    const bool warningShown = !subscreens_.empty() && subscreens_.back().as<ExitWarning>();
+    return tea::stay(warningShown ? tea::quit() : goToWarningScreen());
   }
   tea::Cmd own = navigate(msg);
   tea::Cmd forwarded = deliver(top(), msg);

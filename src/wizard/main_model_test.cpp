@@ -9,6 +9,7 @@
 #include "support/headless.h"
 #include "wizard/messages.h"
 #include "wizard/probe_screen_test_util.h"
+#include "wizard/screens/entry/exit_warning.h"
 #include "wizard/workflow_tables.h"
 
 namespace otx::wizard {
@@ -268,6 +269,20 @@ TEST(MainModelTest, WarningOverlayReturnsToTheSameStep) {
   d.send(PrevScreenMsg{});
   EXPECT_EQ(d.view(), "disasterRecovery");
   EXPECT_EQ(d.model().overlayCount(), 0u);
+}
+
+TEST(MainModelTest, CtrlCAsksThroughTheWarningAndASecondOneLeaves) {
+  EntryScreens entry = testEntry();
+  entry.exitWarning = [] { return tea::Model(ExitWarning()); };
+  ConditionHooks hooks{.runnerUnusable = [] { return false; }};
+  auto source = [](ScreenId id, Mode) -> std::optional<tea::Model> { return probe(label(id)); };
+  Driver d(MainModel(std::make_shared<WorkflowTable>(buildWorkflows(source, hooks)), entry));
+  d.init().send(SetWorkflowMsg{kInstallWorkflow});
+  d.key("ctrl+c");
+  EXPECT_EQ(d.model().overlayCount(), 1u);
+  EXPECT_FALSE(d.quitRequested());
+  d.key("ctrl+c");
+  EXPECT_TRUE(d.quitRequested());
 }
 
 TEST(MainModelTest, EveryScreenKnowsTheTerminalSize) {

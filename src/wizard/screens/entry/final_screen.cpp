@@ -26,8 +26,8 @@ std::string FinalScreen::view() const {
   const std::string body =
       "Your Quarion (QX) cluster is ready. Thank you for choosing Tolvane.\n\n"
       "Make the most of it with our companion products: Quarion Insight turns the state of your "
-      "managed nodes into reports and dashboards, and Quarion Relay reaches nodes in networks "
-      "your primary server cannot see. Find out more on the Quarion product page: " +
+      "managed nodes into reports and dashboards, and Quarion Guard watches your nodes for drift and "
+      "policy changes between runs. Find out more on the Quarion product page: " +
       platform::getEnv("OTX_PRODUCT_PAGE_URL").value_or(std::string(runner::kDefaultProductPage)) +
       "\n\nPress CTRL+E to exit\n\n";
   return printWithLayout(getTitle(titleText_, 1, 1), body,

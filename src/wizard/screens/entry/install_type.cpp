@@ -24,7 +24,7 @@ const char* const kIntro =
     "Install or upgrade Quarion (QX).\n\n"
     "Tolvane also makes companion products you can add to your QX installation at any time: "
     "Quarion Insight, for reports and dashboards on the state of your managed nodes, and "
-    "Quarion Relay, for reaching nodes in networks your primary server cannot see. Each is "
+    "Quarion Guard, which watches your nodes for drift and policy changes between runs. Each is "
     "installed separately.\n\nWhat would you like to do?\n\n";
 
 const char* const kUpgradeCaution =
@@ -81,7 +81,7 @@ std::string InstallType::view() const {
     body += "\nOr you can return to one of your previous Tolvane Installation Manager (OTX) sessions:\n\n" +
             rows.substr(afterUpgrade);
   }
-  if (choices_.selected() == 1) body += "\n" + ui::theme().label.render(kUpgradeCaution);
+  if (choices_.selected() == 1) body += "\n" + ui::theme().caution.render(kUpgradeCaution);
   return frame_.view(body);
 }
 
