@@ -1,5 +1,7 @@
 #include "tea/input_reader.h"
 
+#include "tea/locale_charset.h"
+
 #include "tea/key_decoder.h"
 #include "tea/terminal_colors.h"
 
@@ -25,6 +27,7 @@ InputReader::~InputReader() {
 
 void InputReader::loop() {
   KeyDecoder decoder;
+  decoder.setLatin1Input(!localeIsUtf8());
   if (auto answer = colorQueryAnswer()) decoder.expectLateAnswers(*answer);
   std::vector<char> buf(64 * 1024);
   std::vector<KeyMsg> keys;

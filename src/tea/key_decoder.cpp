@@ -1,5 +1,7 @@
 #include "tea/key_decoder.h"
 
+#include "tea/locale_charset.h"
+
 #include <array>
 #include <charconv>
 
@@ -189,6 +191,12 @@ void KeyDecoder::flush(std::vector<KeyMsg>& out) {
 }
 
 void KeyDecoder::endPaste(std::vector<KeyMsg>& out) {
+  if (latin1_) {
+    std::string converted;
+    converted.reserve(paste_.size());
+    for (unsigned char c : paste_) converted += latin1ToUtf8(c);
+    paste_ = std::move(converted);
+  }
   out.push_back(KeyMsg{cleanPaste(paste_), true});
   paste_.clear();
   paste_.shrink_to_fit();
@@ -342,8 +350,8 @@ std::size_t KeyDecoder::decodeOne(std::string_view s, bool final, std::vector<Ke
     emit(out, controlName(b));
     return 1;
   }
-  if (b < 0x80) {
-    emit(out, std::string(1, static_cast<char>(b)));
+  if (b < 0x80 || latin1_) {
+    emit(out, latin1ToUtf8(b));
     return 1;
   }
   const int n = utf8Length(s);

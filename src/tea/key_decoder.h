@@ -55,6 +55,10 @@ class KeyDecoder {
   // is delivered as it stands.
   void flush(std::vector<KeyMsg>& out);
 
+  // In a locale that is not UTF-8 every byte above 0x7f is one Latin-1
+  // character; otherwise such bytes start UTF-8 sequences.
+  void setLatin1Input(bool on) { latin1_ = on; }
+
  private:
   // Decodes one key at the start of `s`. Returns the bytes used, or 0 when
   // `s` holds only the beginning of a sequence.
@@ -68,6 +72,7 @@ class KeyDecoder {
   std::string held_;   // an unfinished sequence from the last read
   bool inPaste_ = false;
   bool answersDue_ = false;  // see expectLateAnswers
+  bool latin1_ = false;      // see setLatin1Input
   std::string paste_;  // the paste so far (raw bytes)
   // A sequence being discarded up to its end.
   enum class Discard { kNone, kControl, kString };

@@ -1,5 +1,7 @@
 #include "tea/program.h"
 
+#include "tea/locale_charset.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -218,6 +220,9 @@ Status Program::Impl::start() {
       sink = [t = terminal.get()](std::string_view b) { t->write(b); };
     } else {
       sink = [fd = opts.outputFd](std::string_view b) { (void)platform::writeAll(fd, b); };
+    }
+    if (!localeIsUtf8()) {
+      sink = [inner = std::move(sink)](std::string_view b) { inner(asciiFallback(b)); };
     }
     renderer = std::make_unique<TerminalRenderer>(std::move(sink), opts.altScreen && terminal);
   }
