@@ -122,10 +122,18 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status writeFile(const std::string& path, std::string_view data, std::uint32_t mode) override {
-    // O_NOFOLLOW: a link planted in the file's place is refused, not written through.
-    int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    // O_NOFOLLOW: a link planted in the file's place is refused, not written
+    // through. O_NONBLOCK: a FIFO in its place fails at once instead of
+    // waiting for a reader; anything but a regular file is refused before it
+    // is truncated.
+    int fd = openRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
     if (fd < 0) return fail(pathError("open", path, errno));
     PosixOutputFile out(fd, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(pathError("stat", path, errno));
+    if (!S_ISREG(st.st_mode)) return fail(Error("write " + path + ": not a regular file"));
+    if (::ftruncate(fd, 0) != 0) return fail(pathError("truncate", path, errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // An existing file keeps its old mode through open(); set it explicitly.
     if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(pathError("chmod", path, errno));
     if (auto st = out.write(std::as_bytes(std::span(data.data(), data.size()))); !st) return st;
