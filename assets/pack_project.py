@@ -8,6 +8,10 @@ their own entries (before what they hold), one fixed time stamp, Unix modes
 "VERSION" is stored uncompressed, everything else deflated. The manifest lists
 the files (never directories) in the same path order.
 
+The runner's plan and task caches are generated from the tree (see
+project_caches.py) and packed like any other file; copies in the tree are
+ignored, so the caches can never drift from the plans and tasks carried.
+
 Usage: pack_project.py --source DIR --archive OUT.zip --manifest OUT.json
 """
 
@@ -20,12 +24,16 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import project_caches  # noqa: E402
+
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
 UNIX_SYSTEM = 3
 MSDOS_DIRECTORY = 0x10
 STORED_FILES = {"VERSION"}
 # Files that only exist in an unpacked folder and never belong to the project.
-EXCLUDED_FILES = {"inventory.yaml"}
+# The caches are generated, never taken from the tree.
+EXCLUDED_FILES = {"inventory.yaml", project_caches.PLAN_CACHE, project_caches.TASK_CACHE}
 
 
 class PackError(Exception):
@@ -33,7 +41,8 @@ class PackError(Exception):
 
 
 def collect(source):
-    """Returns the sorted list of (archive name, full path, is_dir) below source."""
+    """Returns the sorted list of (archive name, full path or bytes, is_dir) below
+    source, the generated caches included."""
     entries = []
     for root, dirs, files in os.walk(source, followlinks=False):
         rel_root = os.path.relpath(root, source)
@@ -52,6 +61,11 @@ def collect(source):
                 entries.append((rel, full, False))
             else:
                 raise PackError(f"not a regular file or directory: {rel}")
+    try:
+        entries.append((project_caches.PLAN_CACHE, project_caches.render(project_caches.plan_cache(source)), False))
+        entries.append((project_caches.TASK_CACHE, project_caches.render(project_caches.task_cache(source)), False))
+    except (project_caches.CacheError, UnicodeDecodeError) as err:
+        raise PackError(f"cannot build the runner's caches: {err}") from None
     # Byte order of the names; a directory's "name/" sorts before its contents.
     entries.sort(key=lambda entry: entry[0].encode("utf-8"))
     return entries
@@ -101,9 +115,13 @@ def pack(source, archive_path, manifest_path):
                 if is_dir:
                     archive.writestr(entry_info(name, 0o755, True), b"")
                     continue
-                with open(full, "rb") as f:
-                    data = f.read()
-                archive.writestr(entry_info(name, file_mode(full), False), data)
+                if isinstance(full, bytes):
+                    data, mode = full, 0o644
+                else:
+                    with open(full, "rb") as f:
+                        data = f.read()
+                    mode = file_mode(full)
+                archive.writestr(entry_info(name, mode, False), data)
                 manifest.append({"path": name, "hash": hashlib.sha256(data).hexdigest()})
 
     write_atomically(archive_path, write_archive)

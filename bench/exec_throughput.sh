@@ -5,7 +5,8 @@
 #   bench/exec_throughput.sh [build-dir]      (default build/release)
 #
 # Environment: OTX_BENCH_LINES (line count), OTX_BENCH_LOG (log file, default
-# /dev/null). Goals: >= 100,000 lines/s, peak resident memory < 20 MB.
+# /dev/null). Goals: >= 500,000 lines/s, peak resident memory < 20 MB. The whole
+# process through a pipe is bench/streaming.sh.
 set -eu
 build=${1:-build/release}
 bin="$build/bench/exec_throughput_bench"

@@ -46,7 +46,7 @@ Read more at [the sizing guide](https://docs.example.com/quarion/sizing.html).
 )";
 
 void BM_MarkdownHelpPage(benchmark::State& state) {
-  otx::ui::setColorEnv({otx::ui::ColorProfile::TrueColor, true});
+  otx::ui::setColorEnv({otx::ui::ColorProfile::kTrueColor, true});
   otx::ui::MarkdownOptions opts;
   opts.style = otx::ui::darkMarkdownStyle();
   opts.wordWrap = static_cast<int>(state.range(0));
@@ -63,7 +63,7 @@ BENCHMARK(BM_MarkdownHelpPage)->Arg(100)->Arg(40);
 
 // A bordered, padded box of 20 lines: what a screen draws around a log.
 void BM_StyleBorderedBox(benchmark::State& state) {
-  otx::ui::setColorEnv({otx::ui::ColorProfile::TrueColor, true});
+  otx::ui::setColorEnv({otx::ui::ColorProfile::kTrueColor, true});
   const auto box = otx::ui::Style()
                        .border(otx::ui::roundedBorder())
                        .borderForeground(otx::ui::Color::hex("#7D56F4"))
@@ -81,7 +81,7 @@ BENCHMARK(BM_StyleBorderedBox);
 
 // One short styled line: the commonest render call.
 void BM_StyleShortLine(benchmark::State& state) {
-  otx::ui::setColorEnv({otx::ui::ColorProfile::TrueColor, true});
+  otx::ui::setColorEnv({otx::ui::ColorProfile::kTrueColor, true});
   const auto red = otx::ui::Style().foreground(otx::ui::Color::hex("#FF0000"));
   for (auto _ : state) {
     auto out = red.render("- Invalid hostname");
@@ -107,7 +107,7 @@ void BM_JoinHorizontal(benchmark::State& state) {
   for (int k = 0; k < 30; ++k) left += "left column line " + std::to_string(k) + "\n";
   for (int k = 0; k < 30; ++k) right += "█\n";
   for (auto _ : state) {
-    auto out = otx::ui::joinHorizontal(otx::ui::Pos::Top, {left, right});
+    auto out = otx::ui::joinHorizontal(otx::ui::Pos::kTop, {left, right});
     benchmark::DoNotOptimize(out);
   }
 }

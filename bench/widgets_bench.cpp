@@ -2,12 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <string>
 
 #include "ui/help.h"
 #include "ui/progress.h"
 #include "ui/text_area.h"
 #include "ui/text_input.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -48,19 +52,30 @@ void BM_TextAreaKeyAndView(benchmark::State& state) {
 }
 BENCHMARK(BM_TextAreaKeyAndView);
 
-// A 1 MB paste into a field without a limit, then one frame.
-void BM_TextInputPaste1MB(benchmark::State& state) {
-  const std::string blob(1 << 20, 'p');
+// A paste of 1, 5 and 20 MB into a field with the default limit, then one
+// frame and one more key. heap_growth is what the field still holds after it
+// (the paste itself is freed by then); key_us is the cost of the next key.
+void BM_TextInputLargePasteDefaultLimit(benchmark::State& state) {
+  const std::string blob(static_cast<std::size_t>(state.range(0)) << 20, 'p');
+  double growth = 0, keyMicros = 0;
   for (auto _ : state) {
+    const auto before = ::mallinfo2().uordblks;
     ui::TextInput in;
     in.setWidth(80);
     (void)in.focus();
     (void)in.update(KeyMsg{blob, true});
     benchmark::DoNotOptimize(in.view());
+    growth = static_cast<double>(::mallinfo2().uordblks) - static_cast<double>(before);
+    const auto t0 = std::chrono::steady_clock::now();
+    (void)in.update(KeyMsg{"backspace", false});
+    benchmark::DoNotOptimize(in.view());
+    keyMicros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
   }
+  state.counters["heap_growth"] = growth;
+  state.counters["key_us"] = keyMicros;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(blob.size()));
 }
-BENCHMARK(BM_TextInputPaste1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextInputLargePasteDefaultLimit)->Arg(1)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The same paste into a host-name field limited to 253 characters: only what
 // fits is split and kept.
@@ -99,7 +114,7 @@ BENCHMARK(BM_HelpFullView);
 void BM_ProgressGradientFrame(benchmark::State& state) {
   ui::Progress bar;
   bar.setWidth(100);
-  bar.setGradient("#5B8DEF", "#E86FD1");
+  bar.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
   double f = 0;
   for (auto _ : state) {
     f = f > 1 ? 0 : f + 0.01;

@@ -1,3 +1,24 @@
+# Precompiled headers: the standard, fmt and spdlog headers nearly every source
+# file parses, and for test binaries GoogleTest and GoogleMock, which cost more
+# to parse than most test files themselves. One header per target, built once
+# per target. OTX_PRECOMPILED_HEADERS=OFF builds without them, which is how to
+# check that every file still includes what it uses.
+set(OTX_LIBRARY_PCH <algorithm> <chrono> <cstdint> <expected> <filesystem> <functional> <map> <memory>
+    <mutex> <optional> <string> <string_view> <utility> <vector> <fmt/format.h> <spdlog/spdlog.h>)
+set(OTX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> ${OTX_LIBRARY_PCH})
+
+# otx_precompile(<target> LIBRARY|TEST)
+function(otx_precompile target kind)
+  if(NOT OTX_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(kind STREQUAL "TEST")
+    target_precompile_headers(${target} PRIVATE ${OTX_TEST_PCH})
+  else()
+    target_precompile_headers(${target} PRIVATE ${OTX_LIBRARY_PCH})
+  endif()
+endfunction()
+
 # otx_library(<name> DIR <folder> [DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # Builds every *.cpp under <folder> into the static library otx_<name>, picking
@@ -27,6 +48,7 @@ function(otx_library name)
     add_library(otx_${name} STATIC ${lib_sources})
     target_include_directories(otx_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(otx_${name} PUBLIC otx_options ${ARG_DEPS})
+    otx_precompile(otx_${name} LIBRARY)
   else()
     # Header-only for now.
     add_library(otx_${name} INTERFACE)
@@ -39,6 +61,7 @@ function(otx_library name)
     target_link_libraries(${name}_tests PRIVATE otx_${name} ${ARG_TEST_DEPS}
                           GTest::gmock GTest::gtest_main)
     otx_test_environment(${name}_tests)
+    otx_precompile(${name}_tests TEST)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()

@@ -9,6 +9,8 @@
 // false (including a sender blocked in a rendezvous whose value was not yet
 // taken); receive() still drains buffered values and then returns nullopt.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 namespace otx {
@@ -37,6 +38,7 @@ class Channel {
     waitFor(lock, canSend_, [&] { return closed_ || items_.size() < capacity_; });
     if (closed_) return false;
     items_.push_back(std::move(value));
+    changed();
     canReceive_.notify_one();
     return true;
   }
@@ -45,18 +47,18 @@ class Channel {
   std::optional<T> receive() {
     std::unique_lock lock(mutex_);
     waitFor(lock, canReceive_, [&] { return !items_.empty() || closed_; });
-    if (items_.empty()) return std::nullopt;
-    std::optional<T> value(std::move(items_.front()));
-    items_.pop_front();
-    ++taken_;
-    // A rendezvous sender waits for its own value to be taken, so all
-    // sleepers must look; in buffered mode any one sender can use the room.
-    if (capacity_ == 0) {
-      canSend_.notify_all();
-    } else {
-      canSend_.notify_one();
-    }
-    return value;
+    return takeFront();
+  }
+
+  // As receive(), but gives up after `timeout`: nullopt when no value came in
+  // time or the channel is closed and drained (closed() tells which).
+  template <class Rep, class Period>
+  std::optional<T> receiveFor(std::chrono::duration<Rep, Period> timeout) {
+    std::unique_lock lock(mutex_);
+    auto ready = [&] { return !items_.empty() || closed_; };
+    spin(lock, ready);
+    if (!canReceive_.wait_for(lock, timeout, ready)) return std::nullopt;
+    return takeFront();
   }
 
   void close() {
@@ -66,6 +68,7 @@ class Channel {
     // A rendezvous value nobody took goes back to its sender as a failed
     // send, so no later receiver may see it.
     if (capacity_ == 0) items_.clear();
+    changed();
     canSend_.notify_all();
     canReceive_.notify_all();
   }
@@ -76,20 +79,49 @@ class Channel {
   }
 
  private:
+  // Takes the first value, or nullopt when there is none. Caller holds the lock.
+  std::optional<T> takeFront() {
+    if (items_.empty()) return std::nullopt;
+    std::optional<T> value(std::move(items_.front()));
+    items_.pop_front();
+    ++taken_;
+    // A rendezvous sender waits for its own value to be taken, so all
+    // sleepers must look; in buffered mode any one sender can use the room.
+    changed();
+    if (capacity_ == 0) {
+      canSend_.notify_all();
+    } else {
+      canSend_.notify_one();
+    }
+    return value;
+  }
+
   // Waits until `ready` holds. A hand-over between a busy sender and a busy
-  // receiver usually completes within microseconds, so the waiter first gives
-  // the other side a few chances to run before it sleeps: sleeping and being
-  // woken costs two context switches for every value.
+  // receiver usually completes within microseconds, so the waiter first polls
+  // for a few microseconds before it sleeps: sleeping and being woken costs
+  // two context switches for every value. The poll never yields the processor:
+  // on a loaded machine a yield hands it to another process for a whole time
+  // slice (milliseconds), for every value.
   template <class Ready>
   void waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready) {
-    for (int i = 0; i < kSpinsBeforeSleep && !ready(); ++i) {
-      lock.unlock();
-      std::this_thread::yield();
-      lock.lock();
-    }
+    spin(lock, ready);
     cv.wait(lock, ready);
   }
-  static constexpr int kSpinsBeforeSleep = 64;
+  template <class Ready>
+  void spin(std::unique_lock<std::mutex>& lock, Ready& ready) {
+    // Polls a change counter without the lock, so the other side can take
+    // the lock and make progress meanwhile.
+    for (int i = 0; i < kPollsBeforeSleep && !ready();) {
+      const std::uint64_t seen = changes_.load(std::memory_order_relaxed);
+      lock.unlock();
+      while (i < kPollsBeforeSleep && changes_.load(std::memory_order_acquire) == seen) ++i;
+      lock.lock();
+    }
+  }
+  // Records a change of state for spinning waiters. Caller holds the lock.
+  void changed() { changes_.fetch_add(1, std::memory_order_release); }
+  // A few microseconds of polling.
+  static constexpr int kPollsBeforeSleep = 4000;
 
   // One sender offers at a time; the others wait for the slot. The offer is
   // delivered once `taken_` passes the count observed when it was placed.
@@ -99,9 +131,11 @@ class Channel {
     offering_ = true;
     items_.push_back(std::move(value));
     const std::uint64_t ticket = taken_ + 1;
+    changed();
     canReceive_.notify_one();
     waitFor(lock, canSend_, [&] { return closed_ || taken_ >= ticket; });
     offering_ = false;
+    changed();
     canSend_.notify_all();
     return taken_ >= ticket;
   }
@@ -114,6 +148,7 @@ class Channel {
   std::uint64_t taken_ = 0;
   bool offering_ = false;
   bool closed_ = false;
+  std::atomic<std::uint64_t> changes_{0};
 };
 
 template <class T>

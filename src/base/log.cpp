@@ -4,13 +4,15 @@
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include "base/buffered_file_sink.h"
 
 namespace otx::log {
 namespace {
@@ -48,25 +50,39 @@ void ensureLogger(State& s) {
 
 std::shared_ptr<spdlog::sinks::sink> consoleSink(State& s) {
   if (s.testOutput) return s.testOutput;
-  return std::make_shared<spdlog::sinks::stdout_sink_mt>();
+  // Flushed after every entry (flush_on below) except inside an OutputBatch.
+  return std::make_shared<BufferedFileSink>(stdout);
 }
 
-// Formats each entry and hands it to the caller's writer as one write, so
-// entries of several writers appending to one file stay whole.
+// Formats entries and hands them to the caller's writer whole entries at a
+// time, so entries of several writers appending to one file stay whole.
+// Outside an OutputBatch every entry is flushed at once; inside one, entries
+// gather up to kHeld bytes and go out in one write.
 class WriterSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
   explicit WriterSink(FileWriter write) : write_(std::move(write)) {}
+  // A sink replaced inside a batch still writes what it holds.
+  ~WriterSink() override { flush_(); }
+  WriterSink(const WriterSink&) = delete;
+  WriterSink& operator=(const WriterSink&) = delete;
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
     spdlog::memory_buf_t formatted;
     formatter_->format(msg, formatted);
-    (void)write_(std::string_view(formatted.data(), formatted.size()));
+    held_.append(formatted.data(), formatted.size());
+    if (held_.size() >= kHeld) flush_();
   }
-  void flush_() override {}
+  void flush_() override {
+    if (held_.empty()) return;
+    (void)write_(held_);
+    held_.clear();
+  }
 
  private:
+  static constexpr std::size_t kHeld = 64 * 1024;
   FileWriter write_;
+  std::string held_;
 };
 
 void route(State& s, std::shared_ptr<spdlog::sinks::sink> sink, const char* pattern) {
@@ -149,6 +165,26 @@ void fatal(std::string_view message) {
   s.logger->critical("{}", message);
   s.logger->flush();
   std::exit(1);
+}
+
+OutputBatch::OutputBatch() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  ensureLogger(s);
+  s.logger->flush_on(spdlog::level::warn);
+}
+
+OutputBatch::~OutputBatch() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.logger->flush_on(spdlog::level::trace);
+  s.logger->flush();
+}
+
+void OutputBatch::flush() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.logger->flush();
 }
 
 void setOutputForTests(std::shared_ptr<spdlog::sinks::sink> sink) {

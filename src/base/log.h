@@ -47,6 +47,23 @@ void addFatalHook(std::function<void()> hook);
 // Logs at critical, runs the hooks, flushes and exits with status 1.
 [[noreturn]] void fatal(std::string_view message);
 
+// Holds output back while entries come in a burst (the runner's output lines):
+// entries below warning level reach the console or file in blocks, when
+// flush() is called, when 64 KB have gathered and when the batch ends, instead
+// of one write each. A warning or error is written at once, with everything
+// held before it. Entries keep their order and layout. One batch at a time,
+// on one thread; fatal() still writes everything before the process ends.
+class OutputBatch {
+ public:
+  OutputBatch();
+  ~OutputBatch();
+  OutputBatch(const OutputBatch&) = delete;
+  OutputBatch& operator=(const OutputBatch&) = delete;
+
+  // Writes what is held.
+  void flush();
+};
+
 // Replaces the console output target, at once and for the layouts chosen later
 // (usePlain/useStandard format into this sink; useFile still writes its file).
 // Pass nullptr to return to standard output.

@@ -110,6 +110,34 @@ TEST_F(Log, StandardLayoutCarriesLevelAndTime) {
   EXPECT_EQ(m.suffix().str(), "[debug] detail\n");
 }
 
+// Inside a batch, entries wait for flush(), a warning or the batch's end; the
+// file shows the same lines in the same order as without a batch.
+TEST_F(Log, BatchHoldsEntriesUntilFlushOrWarning) {
+  const fs::path path = dir_ / "batch.log";
+  useFile(appendTo(path));
+  auto messages = [&] {
+    std::string text;
+    std::istringstream in(readFile(path));
+    for (std::string line; std::getline(in, line);) text += line.substr(line.find(' ') + 1) + ";";
+    return text;
+  };
+  {
+    OutputBatch batch;
+    spdlog::info("a");
+    spdlog::info("b");
+    EXPECT_EQ(messages(), "");
+    batch.flush();
+    EXPECT_EQ(messages(), "a;b;");
+    spdlog::info("c");
+    spdlog::warn("d");
+    EXPECT_EQ(messages(), "a;b;c;d;");
+    spdlog::info("e");
+  }
+  EXPECT_EQ(messages(), "a;b;c;d;e;");
+  spdlog::info("f");
+  EXPECT_EQ(messages(), "a;b;c;d;e;f;");
+}
+
 TEST_F(Log, FatalRunsHooksLogsAndExitsWithOne) {
   const fs::path path = dir_ / "fatal.log";
   EXPECT_EXIT(

@@ -122,10 +122,8 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status writeFile(const std::string& path, std::string_view data, std::uint32_t mode) override {
-    // O_NOFOLLOW: a link planted in the file's place is refused, not written
-    // through. O_NONBLOCK: a FIFO in its place fails at once instead of
-    // waiting for a reader; anything but a regular file is refused before it
-    // is truncated.
+    // O_NOFOLLOW: a link planted in the file's place is refused, not written through.
+    // O_NONBLOCK: a FIFO in its place fails at once instead of waiting for a reader.
     int fd = openRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, static_cast<mode_t>(mode));
     if (fd < 0) return fail(pathError("open", path, errno));
     PosixOutputFile out(fd, path);

@@ -45,6 +45,24 @@ std::optional<int> waitChild(int pid, std::chrono::milliseconds timeout);
 // state a shell expects after a program gave the terminal back).
 bool terminalIsCooked(int fd);
 
+// The terminal's mode flags (input, output, control, local), to compare
+// before and after a program ran. Empty when `fd` is not a terminal.
+struct TerminalModes {
+  unsigned long input = 0, output = 0, control = 0, local = 0;
+  bool operator==(const TerminalModes&) const = default;
+};
+std::optional<TerminalModes> terminalModes(int fd);
+// The modes a new pseudo-terminal starts with (what spawnInPty gives).
+std::optional<TerminalModes> freshPtyModes();
+
+// A pseudo-terminal that no process has as its controlling terminal: its
+// master side, and the path of its other side for a program to open.
+struct PtyPair {
+  int masterFd = -1;
+  std::string slavePath;
+};
+Result<PtyPair> openPtyPair();
+
 struct PipeFds {
   int readFd = -1;
   int writeFd = -1;

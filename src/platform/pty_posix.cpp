@@ -76,6 +76,32 @@ std::optional<int> waitChild(int pid, std::chrono::milliseconds timeout) {
   }
 }
 
+std::optional<TerminalModes> terminalModes(int fd) {
+  struct termios t {};
+  if (::tcgetattr(fd, &t) != 0) return std::nullopt;
+  return TerminalModes{t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag};
+}
+
+Result<PtyPair> openPtyPair() {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    return fail(std::string("opening a pseudo-terminal: ") + std::strerror(errno));
+  }
+  ::close(slave);  // the program opens it by name
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  return PtyPair{master, name};
+}
+
+std::optional<TerminalModes> freshPtyModes() {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return std::nullopt;
+  auto modes = terminalModes(master);
+  ::close(slave);
+  ::close(master);
+  return modes;
+}
+
 bool terminalIsCooked(int fd) {
   struct termios t {};
   if (::tcgetattr(fd, &t) != 0) return false;

@@ -33,6 +33,11 @@ std::optional<int> waitChild(int pid, std::chrono::milliseconds timeout) {
   return out;
 }
 
+// Pseudo-terminal tests run on POSIX systems only.
+std::optional<TerminalModes> terminalModes(int) { return std::nullopt; }
+std::optional<TerminalModes> freshPtyModes() { return std::nullopt; }
+Result<PtyPair> openPtyPair() { return fail("no pseudo-terminals here"); }
+
 bool terminalIsCooked(int fd) {
   DWORD mode = 0;
   if (!GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode)) return false;

@@ -55,8 +55,22 @@ SignalSubscription subscribeSignals(std::initializer_list<Signal> signals,
 // Ends the process as `s` does by default (the parent sees the signal).
 [[noreturn]] void exitBySignal(Signal s);
 
-// Stops the process as a terminal stop does by default; returns once the
-// process has been continued.
+// Sends `s` to this process, as another process would (subscribers run).
+void raiseSignal(Signal s);
+
+// Stops the process group, as a terminal's stop key does to a shell job (so
+// a wrapping shell stops too and the operator's shell gets the terminal
+// back); returns once this process has been continued.
 void stopProcess();
+
+// Last resort for the signals whose default action ends the process and that
+// no subscription watches (SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+// SIGXFSZ, SIGPIPE): `hook` runs inside the signal handler, so it may make
+// async-signal-safe calls only; then the signal takes its default action.
+// A signal that already has a handler or is ignored (a sanitizer's, a
+// parent's choice) is left alone. The first call installs; later calls only
+// replace the hook.
+void onFatalSignals(void (*hook)());
 
 }  // namespace otx::platform

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <map>
@@ -188,14 +189,54 @@ void exitBySignal(Signal s) {
   ::_exit(128 + n);
 }
 
+void raiseSignal(Signal s) { ::kill(::getpid(), toNumber(s)); }
+
 void stopProcess() {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   struct sigaction old {};
   ::sigaction(SIGTSTP, &dfl, &old);
-  ::raise(SIGTSTP);  // the process stops here until it is continued
+  // The whole group, as the terminal would have: stopping this process alone
+  // leaves a wrapping shell (sh -c '...; echo done') holding the terminal
+  // while nothing reads it. The process stops here until it is continued.
+  if (::kill(0, SIGTSTP) != 0) ::raise(SIGTSTP);
   ::sigaction(SIGTSTP, &old, nullptr);
+}
+
+namespace {
+
+constexpr int kFatal[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,    SIGILL,  SIGFPE,  SIGTRAP, SIGSYS,
+                          SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
+
+std::atomic<void (*)()> gFatalHook{nullptr};
+
+extern "C" void onFatalSignal(int signo) {
+  if (auto hook = gFatalHook.load()) hook();
+  // SA_RESETHAND put the default action back: raise it (a fault would also
+  // come back by itself when the handler returns, an asynchronous signal not).
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signo);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signo);
+}
+
+}  // namespace
+
+void onFatalSignals(void (*hook)()) {
+  if (gFatalHook.exchange(hook) != nullptr) return;
+  for (int n : kFatal) {
+    struct sigaction old {};
+    if (::sigaction(n, nullptr, &old) != 0) continue;
+    const bool isDefault = !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL;
+    if (!isDefault) continue;
+    struct sigaction sa {};
+    sa.sa_handler = onFatalSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ::sigaction(n, &sa, nullptr);
+  }
 }
 
 }  // namespace otx::platform

@@ -95,4 +95,12 @@ void exitBySignal(Signal s) { ExitProcess(static_cast<UINT>(128 + signalNumber(s
 
 void stopProcess() {}
 
+// No other process can signal us here; ending as the signal would is the
+// nearest equivalent.
+void raiseSignal(Signal s) { exitBySignal(s); }
+
+// Consoles end processes through console control events, which the
+// subscriptions above already see.
+void onFatalSignals(void (*)()) {}
+
 }  // namespace otx::platform

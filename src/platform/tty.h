@@ -21,6 +21,11 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
+// Opens the process's controlling terminal for reading and writing (closed on
+// exec); -1 when there is none.
+int openControllingTerminal();
+void closeTerminal(int fd);
+
 // The size of the terminal behind `fd`, or {0, 0} when it is not a terminal.
 TerminalSize terminalSize(int fd);
 // The size of standard output's terminal, or {0, 0}.
@@ -40,6 +45,7 @@ class RawMode {
   Status reenter();
 
  private:
+  friend class TerminalRescue;
   struct Saved;
   explicit RawMode(std::unique_ptr<Saved> saved);
   std::unique_ptr<Saved> saved_;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/tty.h"
+#include "platform/tty_raw_posix.h"
 
 namespace otx::platform {
 
@@ -19,6 +20,12 @@ Error errnoError(const char* what) { return Error(std::string(what) + ": " + std
 
 bool isTerminal(int fd) { return fd >= 0 && ::isatty(fd) == 1; }
 
+int openControllingTerminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+void closeTerminal(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
 TerminalSize terminalSize(int fd) {
   struct winsize ws {};
   if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &ws) != 0) return {};
@@ -26,12 +33,6 @@ TerminalSize terminalSize(int fd) {
 }
 
 TerminalSize stdoutTerminalSize() { return terminalSize(STDOUT_FILENO); }
-
-struct RawMode::Saved {
-  int fd = -1;
-  struct termios original {};
-  bool active = false;
-};
 
 RawMode::RawMode(std::unique_ptr<Saved> saved) : saved_(std::move(saved)) {}
 RawMode::RawMode(RawMode&&) noexcept = default;

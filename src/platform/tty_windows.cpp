@@ -18,6 +18,10 @@ Error lastError(const char* what) { return Error(std::string(what) + ": error " 
 
 bool isTerminal(int fd) { return fd >= 0 && _isatty(fd) != 0; }
 
+// Console programs read the console through their standard input only.
+int openControllingTerminal() { return -1; }
+void closeTerminal(int) {}
+
 TerminalSize terminalSize(int fd) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(handleOf(fd), &info)) return {};

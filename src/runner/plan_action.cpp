@@ -79,10 +79,21 @@ std::string closingMessage() {
 }
 
 int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
+  // Lines are written in blocks while the runner's output keeps coming (one
+  // write per line would cost a system call each and wake the reader of our
+  // output for every line), and at once when the runner falls quiet, so its
+  // latest line is never held back.
+  log::OutputBatch batch;
   // The stamp has whole seconds, so it is formatted once per second of output.
   std::time_t stampSecond = -1;
   std::string stamp;
-  while (auto line = run.output->receive()) {
+  for (;;) {
+    auto line = run.output->receiveFor(kRunnerQuietAfter);
+    if (!line) {
+      batch.flush();
+      line = run.output->receive();
+      if (!line) break;
+    }
     const auto now = std::chrono::system_clock::now();
     if (const std::time_t second = std::chrono::system_clock::to_time_t(now); second != stampSecond) {
       stampSecond = second;
@@ -91,6 +102,7 @@ int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
     spdlog::info("{} {}", stamp, shownLine(*line));
     if (keep) keep->push_back(std::move(*line));
   }
+  batch.flush();
   return run.status->receive().value_or(kRunnerNotStarted);
 }
 

@@ -3,6 +3,7 @@
 // of the cluster-administration module through the task runner, with the
 // operator's parameters document, and logs the runner's output line by line.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,9 +49,14 @@ std::string compactJson(std::string_view text);
 // The exit status of a run whose runner never started.
 inline constexpr int kRunnerNotStarted = -1;
 
+// How long the runner may be silent before the lines logged so far are
+// written out; while lines come faster than this they are written in blocks.
+inline constexpr std::chrono::milliseconds kRunnerQuietAfter{2};
+
 // Takes every output line of `run` until its queue closes, logging each at info
 // level as "<RFC 3339 time> <line>" (and keeping it in `keep` when given), then
-// returns the run's exit status.
+// returns the run's exit status. Lines reach the log output in blocks while
+// the runner keeps writing, and within kRunnerQuietAfter of it falling silent.
 int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep = nullptr);
 
 // "[--user admin]": the flags separated by blanks inside brackets, with the

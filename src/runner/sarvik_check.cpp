@@ -35,10 +35,10 @@ SarvikCheckHooks SarvikCheckHooks::real() {
 }
 
 bool startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
-  auto final = hooks.runInline(tea::Model(downloadModel(settings)));
+  auto final = hooks.runInline(tea::Model(DownloadModel(settings)));
   if (!final) fatalProgram(final.error());
   // The screen quits silently; the reason is told once it has gone.
-  const auto* screen = final->as<downloadModel>();
+  const auto* screen = final->as<DownloadModel>();
   if (!screen) return false;
   if (screen->err) spdlog::warn("Error downloading sarvik: {}", screen->err->message());
   for (const auto& warning : screen->installWarnings) spdlog::warn("{}", warning);
@@ -64,15 +64,15 @@ RunnerCheck checkDependencies(bool force, const SarvikSettings& settings, const 
     spdlog::debug("Sarvik was not found on PATH and no terminal can answer the menu");
     return RunnerCheck::kMissing;
   }
-  auto final = hooks.runInline(tea::Model(menuModel{}));
+  auto final = hooks.runInline(tea::Model(MenuModel{}));
   if (!final) fatalProgram(final.error());
-  const auto* menu = final->as<menuModel>();
-  const std::string action = menu ? menu->chosen : std::string();
-  if (action == "Browser") {
+  const auto* menu = final->as<MenuModel>();
+  const MenuChoice action = menu ? menu->chosen() : MenuChoice::kNone;
+  if (action == MenuChoice::kBrowser) {
     if (auto opened = hooks.openBrowser(settings.docsUrl); !opened) {
       spdlog::warn("Error opening a browser: {}", opened.error().message());
     }
-  } else if (action == "Download") {
+  } else if (action == MenuChoice::kDownload) {
     return afterDownload(startSarvikDownload(settings, hooks));
   }
   return RunnerCheck::kMissing;

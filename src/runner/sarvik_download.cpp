@@ -1,13 +1,13 @@
 #include "runner/sarvik_download.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <span>
 
 #include "platform/filesystem.h"
+
+#include "runner/curl_api.h"
 
 namespace otx::runner {
 namespace {
@@ -77,9 +77,10 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
 
 }  // namespace
 
-void initDownloads() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+Status initDownloads() {
+  auto api = curlApi();
+  if (!api) return fail(api.error());
+  return {};
 }
 
 double DownloadProgress::fraction() const {
@@ -91,7 +92,7 @@ double DownloadProgress::fraction() const {
 Result<std::shared_ptr<Download>> Download::prepare(DownloadRequest request) {
   if (!startsWithHttps(request.url)) return fail("download address must use https: " + request.url);
   if (request.destination.empty()) return fail("download has no destination file");
-  initDownloads();
+  if (auto ready = initDownloads(); !ready) return fail(ready.error());
   return std::shared_ptr<Download>(new Download(std::move(request)));
 }
 
@@ -178,45 +179,48 @@ Status Download::attempt(bool& rangeRefused) {
   if (!opened) return failWrap("cannot write " + part_, opened.error());
   std::unique_ptr<platform::OutputFile> file = std::move(*opened);
 
-  CURL* curl = curl_easy_init();
+  auto api = curlApi();
+  if (!api) return fail(api.error());
+  const CurlApi& lib = **api;
+  CURL* curl = lib.easyInit();
   if (!curl) return fail("cannot create a download handle");
   char errorText[CURL_ERROR_SIZE] = {};
   ProgressTarget target{&transferred_, &remaining_, &cancelled_};
 
-  curl_easy_setopt(curl, CURLOPT_URL, request_.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request_.caBundle.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request_.caBundle.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, kMaxFileSize);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "otx");
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &target);
-  if (resumed > 0) curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumed));
+  lib.easySetopt(curl, CURLOPT_URL, request_.url.c_str());
+  lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  lib.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easySetopt(curl, CURLOPT_MAXREDIRS, 10L);
+  lib.easySetopt(curl, CURLOPT_FAILONERROR, 1L);
+  lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request_.caBundle.empty()) lib.easySetopt(curl, CURLOPT_CAINFO, request_.caBundle.c_str());
+  lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  lib.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
+  lib.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+  lib.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, kMaxFileSize);
+  lib.easySetopt(curl, CURLOPT_USERAGENT, "otx");
+  lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+  lib.easySetopt(curl, CURLOPT_WRITEDATA, file.get());
+  lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  lib.easySetopt(curl, CURLOPT_XFERINFODATA, &target);
+  if (resumed > 0) lib.easySetopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumed));
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = lib.easyPerform(curl);
   long httpStatus = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
-  curl_easy_cleanup(curl);
+  lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+  lib.easyCleanup(curl);
   const bool closed = file->close().has_value();
 
   if (code != CURLE_OK) {
     // An empty .part holds nothing worth resuming.
     if (fileSize(part_) == 0) removeFile(part_);
     rangeRefused = resumed > 0 && (code == CURLE_RANGE_ERROR || httpStatus == 416);
-    std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+    std::string reason = errorText[0] != '\0' ? errorText : lib.easyStrerror(code);
     return fail(reason);
   }
   if (!closed) return fail("cannot write " + part_);

@@ -1,5 +1,5 @@
 #pragma once
-// One HTTPS download with libcurl, polled for progress from another thread.
+// One HTTPS download with libcurl (opened on first use), polled for progress from another thread.
 //
 // The body is written to "<destination>.part". A .part left by an earlier
 // attempt is resumed (a Range request), and the bytes it already held are
@@ -26,10 +26,11 @@
 
 namespace otx::runner {
 
-// Sets up libcurl once per process. prepare() calls it too; call it early on
-// the main thread so that no short-lived worker thread owns the TLS library's
-// set-up state.
-void initDownloads();
+// Opens libcurl and sets it up, once per process (see runner/curl_api.h);
+// a machine without libcurl gets an error saying so. prepare() calls it too;
+// call it on the main thread before a download starts, so that no short-lived
+// worker thread owns the TLS library's set-up state.
+Status initDownloads();
 
 struct DownloadRequest {
   std::string url;

@@ -4,8 +4,8 @@
 
 #include "runner/sarvik_install.h"
 #include "runner/sarvik_package.h"
-#include "ui/color.h"
-#include "ui/style.h"
+#include "ui/page.h"
+#include "ui/theme.h"
 
 namespace otx::runner {
 namespace {
@@ -15,72 +15,74 @@ constexpr int kBarMaxWidth = 80;
 
 }  // namespace
 
-downloadModel::downloadModel(SarvikSettings settings, std::chrono::milliseconds pollInterval)
+DownloadModel::DownloadModel(SarvikSettings settings, std::chrono::milliseconds pollInterval)
     : settings_(std::make_shared<const SarvikSettings>(std::move(settings))), pollInterval_(pollInterval) {
-  progress.setGradient("#5A56E0", "#EE6FF8");
+  progress.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
   initDownloads();
 }
 
-tea::Cmd downloadModel::init() {
+tea::Cmd DownloadModel::init() {
   startInstall = false;
   auto settings = settings_;
   return [settings]() -> tea::Msg {
     if (packageExists(*settings)) {
-      if (checkExistingPackage(*settings)) return packageReadyMsg{};
+      if (checkExistingPackage(*settings)) return PackageReadyMsg{};
       // The failing package has been deleted; download a new one.
     }
     auto download = preparePackageDownload(*settings);
-    if (!download) return downloadMsg{download.error()};
+    if (!download) return DownloadDoneMsg{download.error()};
     (*download)->start();
-    return downloadStartedMsg{*download};
+    return DownloadStartedMsg{*download};
   };
 }
 
-tea::Cmd downloadModel::pollLater() const {
+tea::Cmd DownloadModel::pollLater() const {
   auto download = download_;
-  return tea::Tick(pollInterval_, [download](auto) -> tea::Msg {
-    if (!download) return downloadMsg{Error("no download running")};
+  return tea::tick(pollInterval_, [download](auto) -> tea::Msg {
+    if (!download) return DownloadDoneMsg{Error("no download running")};
     if (download->complete()) {
       auto result = download->result();
-      return result ? downloadMsg{} : downloadMsg{result.error()};
+      return result ? DownloadDoneMsg{} : DownloadDoneMsg{result.error()};
     }
-    return progressMsg{download->progress().fraction()};
+    return DownloadProgressMsg{download->progress().fraction()};
   });
 }
 
-tea::Cmd downloadModel::installSarvik() {
+tea::Cmd DownloadModel::installSarvik() {
   if (startInstall) return {};
   startInstall = true;
   auto settings = settings_;
-  return [settings]() -> tea::Msg { return installDoneMsg{runCommandLineInstall(*settings)}; };
+  return [settings]() -> tea::Msg { return InstallDoneMsg{runCommandLineInstall(*settings)}; };
 }
 
-tea::Next downloadModel::update(const tea::Msg& msg) {
-  if (auto* started = std::any_cast<downloadStartedMsg>(&msg)) {
+tea::Next DownloadModel::update(const tea::Msg& msg) {
+  if (auto* started = std::any_cast<DownloadStartedMsg>(&msg)) {
     download_ = started->download;
     return tea::stay(pollLater());
   }
-  if (auto* p = std::any_cast<progressMsg>(&msg)) {
-    return tea::stay(tea::Batch({progress.setPercent(p->fraction), pollLater()}));
+  if (auto* p = std::any_cast<DownloadProgressMsg>(&msg)) {
+    return tea::stay(tea::batch({progress.setPercent(p->fraction), pollLater()}));
   }
-  if (auto* d = std::any_cast<downloadMsg>(&msg)) {
+  if (auto* d = std::any_cast<DownloadDoneMsg>(&msg)) {
     if (d->err) {
       err = d->err;
-      return tea::stay(tea::Quit());
+      return tea::stay(tea::quit());
     }
     // The publisher check ran as the download's last step.
     done = true;
     return tea::stay(installSarvik());
   }
-  if (std::any_cast<packageReadyMsg>(&msg)) {
+  if (std::any_cast<PackageReadyMsg>(&msg)) {
     done = true;
     return tea::stay(installSarvik());
   }
-  if (auto* installed = std::any_cast<installDoneMsg>(&msg)) {
+  if (auto* installed = std::any_cast<InstallDoneMsg>(&msg)) {
     installWarnings = installed->warnings;
-    return tea::stay(tea::Quit());
+    return tea::stay(tea::quit());
   }
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
+    width_ = size->width;
+    help_.setWidth(width_);
     progress.setWidth(std::min(size->width - kBarMargin, kBarMaxWidth));
     return tea::stay();
   }
@@ -88,23 +90,21 @@ tea::Next downloadModel::update(const tea::Msg& msg) {
     return tea::stay(progress.update(msg));
   }
   if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
-    if (key->name() == "ctrl+c" || key->name() == "q") {
+    if (keys_.quit.matches(*key)) {
       if (download_) download_->cancel();
-      return tea::stay(tea::Quit());
+      return tea::stay(tea::quit());
     }
   }
   return tea::stay();
 }
 
-std::string downloadModel::view() const {
-  const std::string pad = "  ";
+std::string DownloadModel::view() const {
+  // Inline: no height, so the key help follows the bar.
   if (done) {
-    return pad + "\n  Download complete!\n\n Installing Sarvik and quitting...\n" +
-           "\n  Please restart your terminal to use Sarvik.";
+    return ui::Page{"Download complete!", "Installing Sarvik and quitting...\n\nPlease restart your terminal to use Sarvik.", ""}
+        .render(width_, 0);
   }
-  static const ui::Style help = ui::Style().foreground(ui::Color::hex("#626262"));
-  return "\n" + pad + "\n  Downloading Sarvik ...\n\n" + progress.view() + "\n\n" + "\n\n" + pad +
-         help.render("Press ctrl+c or q to quit\n\n");
+  return ui::Page{"Downloading Sarvik ...", progress.view() + "\n", help_.view(keys_)}.render(width_, 0) + "\n";
 }
 
 }  // namespace otx::runner

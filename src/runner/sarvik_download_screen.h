@@ -5,7 +5,8 @@
 // without a download; one that fails is deleted and downloaded again.
 //
 // The download (and its publisher check, see sarvik_package.h) runs on the
-// download's own thread; the screen polls it every poll interval.
+// download's own thread; the screen polls it every poll interval. Drawn
+// inline, below the prompt.
 
 #include <chrono>
 #include <memory>
@@ -16,31 +17,39 @@
 #include "runner/sarvik_download.h"
 #include "runner/sarvik_settings.h"
 #include "tea/model.h"
+#include "ui/help.h"
+#include "ui/key.h"
 #include "ui/progress.h"
 
 namespace otx::runner {
 
 // The transfer ended: with its error, or none.
-struct downloadMsg {
+struct DownloadDoneMsg {
   std::optional<Error> err;
 };
 // The transfer's fraction done.
-struct progressMsg {
+struct DownloadProgressMsg {
   double fraction = 0;
 };
 // The package in the working directory passed the check: no download needed.
-struct packageReadyMsg {};
+struct PackageReadyMsg {};
 // The transfer was started; the first poll follows after the poll interval.
-struct downloadStartedMsg {
+struct DownloadStartedMsg {
   std::shared_ptr<Download> download;
 };
 // The installation command lines have all run.
-struct installDoneMsg {
+struct InstallDoneMsg {
   std::vector<std::string> warnings;  // one per failed installation step
 };
 
-struct downloadModel {
-  explicit downloadModel(SarvikSettings settings,
+struct DownloadModel {
+  struct KeyMap {
+    ui::Binding quit{{"ctrl+c", "q"}, {"ctrl+c/q", "quit"}};
+    std::vector<ui::Binding> shortHelp() const { return {quit}; }
+    std::vector<std::vector<ui::Binding>> fullHelp() const { return {{quit}}; }
+  };
+
+  explicit DownloadModel(SarvikSettings settings,
                          std::chrono::milliseconds pollInterval = std::chrono::milliseconds(500));
 
   ui::Progress progress;
@@ -56,7 +65,7 @@ struct downloadModel {
   std::string view() const;
 
   // Starts the installation command lines at most once per screen; the
-  // returned command runs them and reports installDoneMsg.
+  // returned command runs them and reports InstallDoneMsg.
   tea::Cmd installSarvik();
 
   const SarvikSettings& settings() const { return *settings_; }
@@ -67,6 +76,9 @@ struct downloadModel {
   std::shared_ptr<const SarvikSettings> settings_;
   std::chrono::milliseconds pollInterval_;
   std::shared_ptr<Download> download_;
+  KeyMap keys_;
+  ui::Help help_;
+  int width_ = 0;
 };
 
 }  // namespace otx::runner

@@ -27,7 +27,7 @@ class DownloadScreenTest : public ::testing::Test {
   }
   // Lets the fake clock run the screen's polls until it quits; the download
   // itself runs in real time on its own thread.
-  static void runToQuit(Headless<downloadModel>& screen) {
+  static void runToQuit(Headless<DownloadModel>& screen) {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!screen.quitRequested() && std::chrono::steady_clock::now() < deadline) {
       screen.advance(500ms);
@@ -51,18 +51,18 @@ class DownloadScreenTest : public ::testing::Test {
 };
 
 TEST_F(DownloadScreenTest, DownloadsThenInstallsAndQuits) {
-  Headless<downloadModel> screen{downloadModel(settingsFor(packageFixture().packageName))};
+  Headless<DownloadModel> screen{DownloadModel(settingsFor(packageFixture().packageName))};
   screen.resize(100, 30);
   screen.init();
-  EXPECT_NE(screen.view().find("\n  Downloading Sarvik ...\n\n"), std::string::npos);
-  EXPECT_NE(screen.view().find("  Press ctrl+c or q to quit\n\n"), std::string::npos);
+  EXPECT_TRUE(screen.view().starts_with("Downloading Sarvik ...\n")) << screen.view();
+  EXPECT_TRUE(screen.view().ends_with("\n\nctrl+c/q quit\n")) << screen.view();
   runToQuit(screen);
   EXPECT_TRUE(screen.model().done);
   EXPECT_TRUE(screen.model().startInstall);
   EXPECT_FALSE(screen.model().err.has_value());
   EXPECT_EQ(screen.view(),
-            "  \n  Download complete!\n\n Installing Sarvik and quitting...\n"
-            "\n  Please restart your terminal to use Sarvik.");
+            "Download complete!\n" + std::string(100, '_') + "\n\nInstalling Sarvik and quitting...\n"
+            "\nPlease restart your terminal to use Sarvik.");
   EXPECT_TRUE(installed());
 }
 
@@ -70,7 +70,7 @@ TEST_F(DownloadScreenTest, PackageAlreadyThereAndSignedIsInstalledWithoutDownloa
   fs::copy_file(packageFixture().www / packageFixture().packageName, packageFixture().packageName);
   fs::copy_file(packageFixture().www / (packageFixture().packageName + ".sig"),
                 packageFixture().packageName + ".sig");
-  Headless<downloadModel> screen{downloadModel(settingsFor(packageFixture().packageName))};
+  Headless<DownloadModel> screen{DownloadModel(settingsFor(packageFixture().packageName))};
   screen.init();
   runToQuit(screen);
   EXPECT_TRUE(installed());
@@ -80,7 +80,7 @@ TEST_F(DownloadScreenTest, PackageAlreadyThereAndSignedIsInstalledWithoutDownloa
 TEST_F(DownloadScreenTest, PackageAlreadyThereFailingTheCheckIsDownloadedAgain) {
   fs::copy_file(packageFixture().www / "tampered.tar.gz", packageFixture().packageName);
   fs::copy_file(packageFixture().www / "tampered.tar.gz.sig", packageFixture().packageName + ".sig");
-  Headless<downloadModel> screen{downloadModel(settingsFor(packageFixture().packageName))};
+  Headless<DownloadModel> screen{DownloadModel(settingsFor(packageFixture().packageName))};
   screen.init();
   runToQuit(screen);
   EXPECT_TRUE(installed());
@@ -92,7 +92,7 @@ TEST_F(DownloadScreenTest, PackageAlreadyThereFailingTheCheckIsDownloadedAgain) 
 TEST_F(DownloadScreenTest, FailedDownloadQuitsWithoutInstalling) {
   for (const std::string path : {"missing.tar.gz", "foreign.tar.gz"}) {
     SCOPED_TRACE(path);
-    Headless<downloadModel> screen{downloadModel(settingsFor(path))};
+    Headless<DownloadModel> screen{DownloadModel(settingsFor(path))};
     screen.init();
     runToQuit(screen);
     EXPECT_FALSE(screen.model().done);
@@ -105,7 +105,7 @@ TEST_F(DownloadScreenTest, FailedDownloadQuitsWithoutInstalling) {
 }
 
 TEST_F(DownloadScreenTest, BarFollowsTheTerminalWidthAndInstallStartsOnce) {
-  downloadModel screen(settingsFor(packageFixture().packageName));
+  DownloadModel screen(settingsFor(packageFixture().packageName));
   for (auto [width, bar] : {std::pair{200, 80}, std::pair{88, 80}, std::pair{50, 42}}) {
     (void)screen.update(tea::WindowSizeMsg{width, 30});
     EXPECT_EQ(screen.progress.width(), bar) << width;

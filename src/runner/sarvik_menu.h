@@ -3,31 +3,46 @@
 // installation documentation, download and install the runner, or leave.
 // The menu only records the operator's choice and quits; the caller performs
 // the chosen action once the menu's program has ended, so the download screen
-// never runs while the menu still owns the terminal.
+// never runs while the menu still owns the terminal. Drawn inline, below the
+// prompt, so its height follows its rows rather than the terminal's.
 
 #include <string>
-#include <vector>
 
 #include "tea/model.h"
+#include "ui/help.h"
+#include "ui/key.h"
+#include "ui/selection_list.h"
 
 namespace otx::runner {
 
-struct choice {
-  std::string label;
-  std::string action;  // "Browser", "Download" or "Exit"
-};
+enum class MenuChoice { kNone, kBrowser, kDownload, kExit };
 
-struct menuModel {
-  std::vector<choice> choices{{"Open a browser to download Sarvik", "Browser"},
-                              {"Download and install Sarvik", "Download"},
-                              {"Exit", "Exit"}};
-  int cursor = 0;
-  // The action chosen with enter; empty when the menu was left with q/ctrl+c.
-  std::string chosen;
+class MenuModel {
+ public:
+  struct KeyMap {
+    ui::Binding choose{{"enter"}, {"enter", "choose"}};
+    ui::Binding quit{{"q", "ctrl+c"}, {"q", "quit"}};
+    ui::SelectionList::KeyMap list;
+    std::vector<ui::Binding> shortHelp() const { return {list.up, list.down, choose, quit}; }
+    std::vector<std::vector<ui::Binding>> fullHelp() const { return {shortHelp()}; }
+  };
+
+  MenuModel();
 
   tea::Cmd init() { return {}; }
   tea::Next update(const tea::Msg& msg);
   std::string view() const;
+
+  int cursor() const { return list_.selected(); }
+  // What enter chose; kNone when the menu was left with q or ctrl+c.
+  MenuChoice chosen() const { return chosen_; }
+
+ private:
+  ui::SelectionList list_;
+  KeyMap keys_;
+  ui::Help help_;
+  MenuChoice chosen_ = MenuChoice::kNone;
+  int width_ = 0;
 };
 
 }  // namespace otx::runner

@@ -4,19 +4,24 @@
 #include "runner/sarvik_download_screen.h"
 #include "runner/sarvik_menu.h"
 #include "support/headless.h"
+#include "ui/text.h"
 
 namespace otx::runner {
 namespace {
 
 using otx::testing::Headless;
 
-TEST(SarvikMenuTest, ShowsThreeRowsWithTheFirstSelected) {
-  Headless<menuModel> menu{menuModel{}};
-  EXPECT_EQ(menu.view(),
-            "Please install Sarvik to continue\n\n"
+TEST(SarvikMenuTest, ShowsThreeRowsWithTheFirstSelectedAndItsKeys) {
+  Headless<MenuModel> menu{MenuModel{}};
+  EXPECT_EQ(ui::stripAnsi(menu.view()),
+            "Please install Sarvik to continue\n"
+            "_________________________________\n\n"
             "> Open a browser to download Sarvik\n"
             "  Download and install Sarvik\n"
-            "  Exit\n");
+            "  Exit\n\n"
+            "↑/k up  ↓/j down  enter choose  q quit\n");
+  menu.send(tea::WindowSizeMsg{20, 5});
+  EXPECT_LE(ui::blockWidth(menu.view()), 20);
 }
 
 TEST(SarvikMenuTest, KeysMoveTheCursorAndWrapAround) {
@@ -29,12 +34,12 @@ TEST(SarvikMenuTest, KeysMoveTheCursorAndWrapAround) {
       {{"down", "down", "down"}, 0},    {{"up", "down"}, 0},     {{"x", "left"}, 0},
   };
   for (const auto& c : cases) {
-    Headless<menuModel> menu{menuModel{}};
+    Headless<MenuModel> menu{MenuModel{}};
     for (const auto& k : c.keys) menu.key(k);
-    EXPECT_EQ(menu.model().cursor, c.cursor) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(menu.model().cursor(), c.cursor) << ::testing::PrintToString(c.keys);
     EXPECT_FALSE(menu.quitRequested());
   }
-  Headless<menuModel> menu{menuModel{}};
+  Headless<MenuModel> menu{MenuModel{}};
   menu.key("up");
   EXPECT_NE(menu.view().find("> Exit\n"), std::string::npos);
 }
@@ -42,17 +47,17 @@ TEST(SarvikMenuTest, KeysMoveTheCursorAndWrapAround) {
 TEST(SarvikMenuTest, EnterChoosesTheRowAndQuitKeysChooseNothing) {
   struct Case {
     std::vector<std::string> keys;
-    std::string chosen;
+    MenuChoice chosen;
   };
   const std::vector<Case> cases = {
-      {{"enter"}, "Browser"}, {{"down", "enter"}, "Download"}, {{"up", "enter"}, "Exit"},
-      {{"q"}, ""},            {{"down", "ctrl+c"}, ""},
+      {{"enter"}, MenuChoice::kBrowser}, {{"down", "enter"}, MenuChoice::kDownload},
+      {{"up", "enter"}, MenuChoice::kExit}, {{"q"}, MenuChoice::kNone}, {{"down", "ctrl+c"}, MenuChoice::kNone},
   };
   for (const auto& c : cases) {
-    Headless<menuModel> menu{menuModel{}};
+    Headless<MenuModel> menu{MenuModel{}};
     for (const auto& k : c.keys) menu.key(k);
     EXPECT_TRUE(menu.quitRequested()) << ::testing::PrintToString(c.keys);
-    EXPECT_EQ(menu.model().chosen, c.chosen) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(menu.model().chosen(), c.chosen) << ::testing::PrintToString(c.keys);
   }
 }
 
@@ -75,10 +80,10 @@ struct FakeOutside {
           return {};
         },
         .runInline = [this](tea::Model model) -> Result<tea::Model> {
-          if (auto* menu = model.as<menuModel>()) {
+          if (auto* menu = model.as<MenuModel>()) {
             screens.push_back("menu");
             for (const auto& k : menuKeys) menu->update(tea::KeyMsg{k, false});
-          } else if (auto* download = model.as<downloadModel>()) {
+          } else if (auto* download = model.as<DownloadModel>()) {
             screens.push_back("download");
             download->done = downloadSucceeds;
           }

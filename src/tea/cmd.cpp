@@ -18,14 +18,14 @@ std::vector<Cmd> dropEmpty(std::vector<Cmd> cmds) {
 
 }  // namespace
 
-Cmd Batch(std::vector<Cmd> cmds) {
+Cmd batch(std::vector<Cmd> cmds) {
   auto kept = dropEmpty(std::move(cmds));
   if (kept.empty()) return {};
   if (kept.size() == 1) return std::move(kept.front());
   return [kept = std::move(kept)]() -> Msg { return BatchMsg{kept}; };
 }
 
-Cmd Sequence(std::vector<Cmd> cmds) {
+Cmd sequence(std::vector<Cmd> cmds) {
   auto kept = dropEmpty(std::move(cmds));
   if (kept.empty()) return {};
   if (kept.size() == 1) return std::move(kept.front());
@@ -37,26 +37,26 @@ Msg TickCmd::operator()() const {
   return fn ? fn(std::chrono::steady_clock::now()) : Msg{};
 }
 
-Cmd Tick(std::chrono::steady_clock::duration delay,
+Cmd tick(std::chrono::steady_clock::duration delay,
          std::function<Msg(std::chrono::steady_clock::time_point)> fn) {
   return TickCmd{delay, std::move(fn)};
 }
 
 const TickCmd* asTick(const Cmd& cmd) { return cmd.target<TickCmd>(); }
 
-Cmd Quit() {
+Cmd quit() {
   return []() -> Msg { return QuitMsg{}; };
 }
 
-Cmd ClearScreen() {
+Cmd clearScreen() {
   return []() -> Msg { return ClearScreenMsg{}; };
 }
 
-Cmd Suspend() {
+Cmd suspend() {
   return []() -> Msg { return SuspendMsg{}; };
 }
 
-Cmd Send(Msg msg) {
+Cmd send(Msg msg) {
   return [msg = std::move(msg)]() -> Msg { return msg; };
 }
 

@@ -23,16 +23,16 @@ struct SequenceMsg {
 
 // Runs the commands concurrently. Empty commands are dropped; no command left
 // gives an empty Cmd, one left gives that command itself.
-Cmd Batch(std::vector<Cmd> cmds);
+Cmd batch(std::vector<Cmd> cmds);
 
 // Runs the commands one after another; each message is handled by the model
 // before the next command starts.
-Cmd Sequence(std::vector<Cmd> cmds);
+Cmd sequence(std::vector<Cmd> cmds);
 
 // Waits `delay`, then delivers fn(time of firing). The runtime keeps ticks on
 // its own timer list (no thread sleeps for them); called directly, the command
 // sleeps for `delay` and returns the message.
-Cmd Tick(std::chrono::steady_clock::duration delay,
+Cmd tick(std::chrono::steady_clock::duration delay,
          std::function<Msg(std::chrono::steady_clock::time_point)> fn);
 
 // What Tick stores inside its Cmd, so that runtimes and test drivers can
@@ -46,17 +46,17 @@ struct TickCmd {
 const TickCmd* asTick(const Cmd& cmd);
 
 // Ends the program.
-Cmd Quit();
+Cmd quit();
 
 // Clears the screen; the next frame is drawn whole.
-Cmd ClearScreen();
+Cmd clearScreen();
 
 // A command that delivers `msg` as it is.
-Cmd Send(Msg msg);
+Cmd send(Msg msg);
 
 // Suspends the program as ctrl+z does in a shell: the terminal is restored,
 // the process stops, and on resume the screen is drawn again.
-Cmd Suspend();
+Cmd suspend();
 
 // A command may return an empty Msg (Msg{}) to deliver nothing.
 

@@ -13,7 +13,7 @@ using testing::Headless;
 struct Said {
   std::string text;
 };
-Cmd say(std::string s) { return Send(Said{std::move(s)}); }
+Cmd say(std::string s) { return send(Said{std::move(s)}); }
 
 // A spinner-like widget: each tick advances a frame and schedules the next
 // one, tagged so that a stale tick is ignored.
@@ -25,7 +25,7 @@ struct Ticker {
     int tag;
   };
   Cmd schedule() {
-    return Tick(100ms, [t = tag](auto) { return Msg(TickMsg{t}); });
+    return tick(100ms, [t = tag](auto) { return Msg(TickMsg{t}); });
   }
   Cmd init() { return schedule(); }
   Next update(const Msg& msg) {
@@ -40,7 +40,7 @@ struct Ticker {
         ++tag;  // the pending tick is now stale
         return stay(schedule());
       }
-      if (s->text == "quit") return stay(Quit());
+      if (s->text == "quit") return stay(quit());
     }
     return stay();
   }
@@ -48,16 +48,16 @@ struct Ticker {
 };
 
 TEST(Cmd, BatchAndSequenceDropEmptyCommands) {
-  EXPECT_FALSE(Batch({}));
-  EXPECT_FALSE(Sequence({Cmd{}, Cmd{}}));
-  auto only = Batch({Cmd{}, say("one")});
+  EXPECT_FALSE(batch({}));
+  EXPECT_FALSE(sequence({Cmd{}, Cmd{}}));
+  auto only = batch({Cmd{}, say("one")});
   ASSERT_TRUE(only);
   auto msg = only();
   ASSERT_NE(std::any_cast<Said>(&msg), nullptr);  // the command itself, not a batch of one
-  auto two = Batch({say("a"), Cmd{}, say("b")})();
+  auto two = batch({say("a"), Cmd{}, say("b")})();
   ASSERT_NE(std::any_cast<BatchMsg>(&two), nullptr);
   EXPECT_EQ(std::any_cast<BatchMsg>(&two)->cmds.size(), 2u);
-  EXPECT_NE(asTick(Tick(1s, [](auto) { return Msg{}; })), nullptr);
+  EXPECT_NE(asTick(tick(1s, [](auto) { return Msg{}; })), nullptr);
   EXPECT_EQ(asTick(say("x")), nullptr);
 }
 
@@ -89,7 +89,7 @@ TEST(Headless, StaleTickIsIgnoredAfterRestart) {
 TEST(Headless, SequenceHandlesEachMessageBeforeTheNextAndQuitIsRecorded) {
   struct Seq {
     std::vector<std::string> log;
-    Cmd init() { return Sequence({say("1"), Batch({say("2a"), say("2b")}), say("3"), Quit()}); }
+    Cmd init() { return sequence({say("1"), batch({say("2a"), say("2b")}), say("3"), quit()}); }
     Next update(const Msg& msg) {
       if (auto* s = std::any_cast<Said>(&msg)) {
         log.push_back(s->text);
@@ -112,9 +112,53 @@ TEST(Headless, SequenceHandlesEachMessageBeforeTheNextAndQuitIsRecorded) {
   EXPECT_EQ(h.deliveredOf<Said>().size(), 5u);
 }
 
+// A run screen hands over to an outcome screen of another type; the outcome
+// counts its copies, so a replacement that is cloned on the way shows.
+struct Outcome {
+  static inline int copies = 0;
+  std::vector<std::string> heard;
+  Outcome() = default;
+  Outcome(const Outcome& o) : heard(o.heard) { ++copies; }
+  Outcome(Outcome&&) = default;
+  Outcome& operator=(const Outcome&) = default;
+  Cmd init() { return {}; }
+  Next update(const Msg& msg) {
+    if (auto* s = std::any_cast<Said>(&msg)) heard.push_back(s->text);
+    return quit();  // a command converts to "keep this model, run it"
+  }
+  std::string view() const { return "outcome"; }
+};
+struct RunScreen {
+  Cmd init() { return {}; }
+  Next update(const Msg& msg) {
+    if (auto* s = std::any_cast<Said>(&msg); s && s->text == "done") {
+      return replaceWith(Outcome{}, say("for the outcome"));
+    }
+    return {};
+  }
+  std::string view() const { return "running"; }
+};
+
+TEST(Headless, ReplacementOfAnotherTypeTakesOverWithoutACopy) {
+  Outcome::copies = 0;
+  Headless<RunScreen> h(RunScreen{});
+  h.send(Said{"not yet"});
+  EXPECT_EQ(h.view(), "running");
+  EXPECT_FALSE(h.quitRequested());
+  h.send(Said{"done"});
+  EXPECT_EQ(h.view(), "outcome");
+  EXPECT_EQ(h.as<RunScreen>(), nullptr);
+  ASSERT_NE(h.as<Outcome>(), nullptr);
+  // The replacement's command reached the new model, whose answer was a quit.
+  EXPECT_EQ(h.as<Outcome>()->heard, std::vector<std::string>{"for the outcome"});
+  EXPECT_TRUE(h.quitRequested());
+  EXPECT_EQ(Outcome::copies, 0);
+  EXPECT_THROW((void)h.model(), std::logic_error);
+}
+
 TEST(Headless, CollectMessagesUnpacksAndFiresTicksOnce) {
   auto msgs = testing::collectMessages(
-      Batch({say("a"), Sequence({Tick(1h, [](auto) { return Msg(Said{"tick"}); }), say("b")}),
+      batch({say("a"), sequence({tick(1h, [](auto) { return Msg(Said{"tick"}); }), say("b")}),
              Cmd([] { return Msg{}; })}));
   std::vector<std::string> texts;
   for (auto& m : msgs) texts.push_back(std::any_cast<Said>(m).text);

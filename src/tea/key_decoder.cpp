@@ -12,6 +12,9 @@ constexpr std::string_view kReplacement = "\xef\xbf\xbd";
 constexpr std::size_t kMaxCsi = 128;        // longer "sequences" are typed text
 constexpr std::size_t kMaxString = 4096;    // OSC / DCS answers
 constexpr std::size_t kMaxPaste = 32u << 20;  // a paste whose end never comes is cut here
+constexpr std::size_t kMaxDiscard = 1u << 20;  // discarding a sequence ends here at the latest
+constexpr unsigned char kCtrlC = 0x03;
+constexpr unsigned char kCancel = 0x18, kSubstitute = 0x1a;  // end any sequence
 
 std::string controlName(unsigned char b) {
   switch (b) {
@@ -159,19 +162,87 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyMsg>& out) {
   run(joined, false, out);
 }
 
-bool KeyDecoder::pending() const { return !held_.empty() && !inPaste_; }
+void KeyDecoder::expectLateAnswers(std::string_view arrived) {
+  answersDue_ = true;
+  std::vector<KeyMsg> ignored;  // the query's own bytes are no keys
+  feed(arrived, ignored);
+}
+
+std::optional<std::chrono::milliseconds> KeyDecoder::flushAfter() const {
+  if (inPaste_ || discard_ != Discard::kNone) return kIdleLimit;
+  if (!held_.empty()) return kEscTimeout;
+  return std::nullopt;
+}
 
 void KeyDecoder::flush(std::vector<KeyMsg>& out) {
-  if (held_.empty() || inPaste_) return;
+  if (inPaste_) {
+    paste_.append(held_);
+    held_.clear();
+    endPaste(out);
+    return;
+  }
+  discard_ = Discard::kNone;
+  if (held_.empty()) return;
   std::string held = std::move(held_);
   held_.clear();
   run(held, true, out);
 }
 
+void KeyDecoder::endPaste(std::vector<KeyMsg>& out) {
+  out.push_back(KeyMsg{cleanPaste(paste_), true});
+  paste_.clear();
+  paste_.shrink_to_fit();
+  inPaste_ = false;
+}
+
+std::size_t KeyDecoder::skip(std::string_view s) {
+  std::size_t i = 0;
+  auto done = [&](std::size_t used) {
+    discard_ = Discard::kNone;
+    discardEsc_ = false;
+    discarded_ = 0;
+    return used;
+  };
+  for (; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == kCancel || b == kSubstitute) return done(i + 1);
+    if (discard_ == Discard::kControl) {
+      if (b >= 0x40 && b <= 0x7e) return done(i + 1);  // the final byte
+      if (b < 0x20 || b > 0x3f) return done(i);        // not part of it: a key
+      continue;
+    }
+    if (discardEsc_) {
+      if (b == '\\') return done(i + 1);
+      return done(i);  // ESC + something else: the ESC started a new key
+    }
+    if (b == '\a') return done(i + 1);
+    if (b == 0x1b) {
+      if (i + 1 == s.size()) {
+        discardEsc_ = true;
+        return i + 1;
+      }
+      if (s[i + 1] == '\\') return done(i + 2);
+      return done(i);
+    }
+    if (b == kCtrlC) return done(i);  // delivered as a key
+  }
+  discarded_ += i;
+  if (discarded_ >= kMaxDiscard) return done(i);
+  return i;
+}
+
 void KeyDecoder::run(std::string_view s, bool final, std::vector<KeyMsg>& out) {
   std::size_t i = 0;
   while (i < s.size()) {
-    const std::size_t n = inPaste_ ? feedPaste(s.substr(i), out) : decodeOne(s.substr(i), final, out);
+    std::size_t n = 0;
+    if (inPaste_) {
+      n = feedPaste(s.substr(i), out);
+    } else if (discard_ != Discard::kNone) {
+      n = skip(s.substr(i));
+      if (n == 0 && discard_ == Discard::kNone) continue;  // ended before this byte
+    } else {
+      n = decodeOne(s.substr(i), final, out);
+    }
     if (n == 0) {
       held_.assign(s.substr(i));
       return;
@@ -182,12 +253,16 @@ void KeyDecoder::run(std::string_view s, bool final, std::vector<KeyMsg>& out) {
 
 std::size_t KeyDecoder::feedPaste(std::string_view s, std::vector<KeyMsg>& out) {
   const auto end = s.find(kPasteEnd);
+  // ctrl+c is never part of a paste: it ends one whose end marker was lost.
+  const auto interrupt = s.substr(0, end).find(static_cast<char>(kCtrlC));
+  if (interrupt != std::string_view::npos) {
+    paste_.append(s.substr(0, interrupt));
+    endPaste(out);
+    return interrupt;  // the ctrl+c itself is decoded as a key next
+  }
   if (end != std::string_view::npos) {
     paste_.append(s.substr(0, end));
-    out.push_back(KeyMsg{cleanPaste(paste_), true});
-    paste_.clear();
-    paste_.shrink_to_fit();
-    inPaste_ = false;
+    endPaste(out);
     return end + kPasteEnd.size();
   }
   // Keep a tail that may be the start of the end marker.
@@ -199,12 +274,7 @@ std::size_t KeyDecoder::feedPaste(std::string_view s, std::vector<KeyMsg>& out) 
     }
   }
   paste_.append(s.substr(0, s.size() - keep));
-  if (paste_.size() >= kMaxPaste) {
-    out.push_back(KeyMsg{cleanPaste(paste_), true});
-    paste_.clear();
-    paste_.shrink_to_fit();
-    inPaste_ = false;
-  }
+  if (paste_.size() >= kMaxPaste) endPaste(out);
   return s.size() - keep;
 }
 
@@ -238,7 +308,12 @@ std::size_t KeyDecoder::decodeOne(std::string_view s, bool final, std::vector<Ke
         if (s[j] == '\x1b' && j + 1 < s.size() && s[j + 1] == '\\') return j + 2;
       }
       if (!final && s.size() < kMaxString) return 0;
-      emit(out, std::string("alt+") + c);
+      if (s.size() == 2 && !answersDue_) {  // only the introducer came: typed as alt+key
+        emit(out, std::string("alt+") + c);
+        return 2;
+      }
+      // Too long, or cut off by a slow link: the rest is no text either.
+      discard_ = Discard::kString;
       return 2;
     }
     if (c == '\x1b') {
@@ -292,8 +367,13 @@ std::size_t KeyDecoder::decodeCsi(std::string_view s, bool final, std::vector<Ke
   while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2f) ++j;
   if (j >= s.size()) {
     if (!final && j < kMaxCsi) return 0;
-    emit(out, "alt+[");
-    return 2;
+    if (j == 2 && !answersDue_) {  // only the introducer came: typed as alt+[
+      emit(out, "alt+[");
+      return 2;
+    }
+    // Too long, or cut off by a slow link: discard it up to its final byte.
+    discard_ = Discard::kControl;
+    return j;
   }
   const char f = s[j];
   if (f < 0x40 || f > 0x7e) {  // not a sequence after all
@@ -301,6 +381,8 @@ std::size_t KeyDecoder::decodeCsi(std::string_view s, bool final, std::vector<Ke
     return 2;
   }
   const std::size_t used = j + 1;
+  if (used > kMaxCsi) return used;  // longer than any key: not one
+  if (f == 'c' && params.starts_with('?')) answersDue_ = false;  // the last answer of a query
   if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<' || params[0] == '=')) {
     return used;  // answers and mouse reports: not keys
   }

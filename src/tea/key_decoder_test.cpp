@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,9 @@ TEST(KeyDecoder, LargePasteInChunksIsOneMessage) {
   std::vector<KeyMsg> out;
   for (std::size_t at = 0; at < bytes.size(); at += 4093) {  // cuts fall inside the markers too
     d.feed(std::string_view(bytes).substr(at, 4093), out);
-    EXPECT_FALSE(d.pending());  // a paste in progress never times out
+    if (out.empty()) {
+      EXPECT_EQ(d.flushAfter(), KeyDecoder::kIdleLimit);  // a paste waits longer than an ESC
+    }
   }
   ASSERT_EQ(out.size(), 1u);
   EXPECT_TRUE(out[0].paste);
@@ -169,28 +172,77 @@ TEST(KeyDecoder, LargePasteInChunksIsOneMessage) {
 
 TEST(KeyDecoder, EndlessGarbageNeitherHangsNorGrowsWithoutBound) {
   // A CSI that never ends, arriving in small reads, is given up once it is
-  // longer than any real one (without waiting for the timeout); the bytes
-  // after it still arrive as keys.
+  // longer than any real one (without waiting for the timeout) and discarded
+  // up to the first byte that cannot belong to it; that byte is a key again.
   {
     KeyDecoder d;
     std::vector<KeyMsg> out;
     d.feed("\x1b[", out);
     for (int i = 0; i < 50; ++i) d.feed(std::string(10, '1'), out);
     d.feed("\rx", out);
-    auto keys = names(out);
-    ASSERT_FALSE(keys.empty());
-    EXPECT_EQ(keys.front(), "alt+[");
-    EXPECT_EQ(keys.back(), "x");
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), "1"), 500);
+    EXPECT_EQ(names(out), (std::vector<std::string>{"enter", "x"}));
   }
-
+  // A string sequence without its end: discarded until the reader flushes.
   KeyDecoder d;
   std::vector<KeyMsg> out;
   d.feed("\x1b]11;" + std::string(10000, 'z'), out);
+  EXPECT_EQ(d.flushAfter(), KeyDecoder::kIdleLimit);
   d.flush(out);
-  ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.front().key, "alt+]");
+  EXPECT_TRUE(out.empty());
   EXPECT_FALSE(d.pending());
+  d.feed("q", out);
+  EXPECT_EQ(names(out), std::vector<std::string>{"q"});
+}
+
+// Bytes as the reader receives them, read by read; kPause is a pause long
+// enough for the reader to call flush(). `arrived` is what our own terminal
+// query had read when it stopped waiting (the rest of its answers is due).
+const std::string kPause = "<pause>";
+struct Timed {
+  std::string what;
+  std::vector<std::string> reads;
+  std::vector<std::string> keys;
+  std::optional<std::string> arrived = std::nullopt;
+};
+
+std::vector<std::string> decodeTimed(const Timed& c) {
+  KeyDecoder d;
+  std::vector<KeyMsg> out;
+  if (c.arrived) d.expectLateAnswers(*c.arrived);
+  for (const auto& r : c.reads) {
+    if (r == kPause) {
+      d.flush(out);
+    } else {
+      d.feed(r, out);
+    }
+  }
+  return names(out);
+}
+
+TEST(KeyDecoder, FragmentsOfSequencesNeverBecomeTypedText) {
+  std::string longCsi = "\x1b[";
+  for (int i = 0; i < 5000; ++i) longCsi += "1;";
+  std::vector<std::string> longCsiReads;
+  for (std::size_t at = 0; at < longCsi.size(); at += 100) longCsiReads.push_back(longCsi.substr(at, 100));
+  longCsiReads.push_back("Cq");
+  const std::vector<Timed> cases = {
+      {"oversized CSI in one read", {longCsi + "Cq"}, {"q"}},
+      {"oversized CSI in small reads", longCsiReads, {"q"}},
+      {"oversized OSC", {"\x1b]11;" + std::string(6000, 'z') + "\x07q"}, {"q"}},
+      {"oversized DCS ended by ESC backslash in another read",
+       {"\x1bP" + std::string(6000, 'z') + "\x1b", "\\q"}, {"q"}},
+      {"colour answer split by a pause", {"\x1b]11;rgb:ff", kPause, "ff/ffff/ffff\x1b\\q"}, {"q"}},
+      {"attributes answer split by a pause", {"\x1b[?62;", kPause, "22cq"}, {"q"}},
+      {"answer cut after its introducer, query pending", {"\x1b[", kPause, "?62;22cq"}, {"q"}, ""},
+      {"answer whose start the query read", {"00/0000/0000\x07\x1b[?62;22cq"}, {"q"}, "\x1b]11;rgb:00"},
+      {"query answered in time: alt+[ types again", {"\x1b[", kPause}, {"alt+["}, "\x1b[?62;22c"},
+      {"no query: ESC [ then a pause is alt+[", {"\x1b[", kPause, "x"}, {"alt+[", "x"}},
+      {"cancel byte ends a discarded sequence", {"\x1b]11;" + std::string(6000, 'z') + "\x18q"}, {"q"}},
+      {"ctrl+c ends a discarded sequence", {"\x1b]11;zzz", kPause, "zz\x03q"}, {"ctrl+c", "q"}},
+      {"unterminated paste ends at a pause", {"\x1b[200~abc", kPause, "q"}, {"paste:abc", "q"}},
+      {"ctrl+c ends an unterminated paste", {"\x1b[200~ab", "c\x03q"}, {"paste:abc", "ctrl+c", "q"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeTimed(c), c.keys) << c.what;
 }
 
 }  // namespace

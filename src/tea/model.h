@@ -24,10 +24,15 @@ namespace otx::tea {
 class Model;
 
 // What update returns: a command, and optionally the model that takes this
-// model's place from now on (an outcome screen replacing a run screen).
+// model's place from now on (an outcome screen replacing a run screen). A
+// command converts to a Next that keeps the model, so `return tea::quit();`
+// reads as it should. The replacement is moved into place, never copied.
 struct Next {
+  Next() = default;
+  Next(Cmd c) : cmd(std::move(c)) {}  // NOLINT: implicit on purpose
+  Next(Cmd c, std::unique_ptr<Model> r) : cmd(std::move(c)), replacement(std::move(r)) {}
   Cmd cmd;
-  std::shared_ptr<Model> replacement;
+  std::unique_ptr<Model> replacement;
 };
 
 template <class M>
@@ -88,11 +93,11 @@ class Model {
 };
 
 // Convenience for update(): keep this model, run `cmd`.
-inline Next stay(Cmd cmd = {}) { return Next{std::move(cmd), nullptr}; }
+inline Next stay(Cmd cmd = {}) { return Next(std::move(cmd)); }
 // Convenience for update(): hand over to `m`, run `cmd`.
 template <ModelLike M>
 Next replaceWith(M m, Cmd cmd = {}) {
-  return Next{std::move(cmd), std::make_shared<Model>(Model(std::move(m)))};
+  return Next(std::move(cmd), std::make_unique<Model>(std::move(m)));
 }
 
 }  // namespace otx::tea

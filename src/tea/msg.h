@@ -25,13 +25,13 @@ struct WindowSizeMsg {
   int height = 0;
 };
 
-// Ends the program (see tea::Quit()).
+// Ends the program (see tea::quit()).
 struct QuitMsg {};
 
-// Clears the screen and redraws everything (see tea::ClearScreen()).
+// Clears the screen and redraws everything (see tea::clearScreen()).
 struct ClearScreenMsg {};
 
-// Suspends the process (see tea::Suspend()).
+// Suspends the process (see tea::suspend()).
 struct SuspendMsg {};
 
 // Delivered to the model after the process was resumed from a suspension.

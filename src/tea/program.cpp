@@ -8,8 +8,10 @@
 #include <optional>
 #include <queue>
 
+#include "platform/env.h"
 #include "platform/signals.h"
 #include "platform/tty.h"
+#include "tea/dispatcher.h"
 #include "tea/input_reader.h"
 #include "tea/terminal_colors.h"
 #include "tea/terminal_renderer.h"
@@ -20,19 +22,15 @@ namespace otx::tea {
 
 using Clock = std::chrono::steady_clock;
 
+// Keys read but not yet handled, beyond which the reader waits.
+constexpr std::size_t kMaxPendingKeys = 4096;
+
 namespace {
 
-// A sequence in progress: the next command runs after the previous message
-// was handled.
-struct SeqState {
-  std::vector<Cmd> cmds;
-  std::size_t next = 0;
-};
-
-// The message of one step of a sequence.
+// The message of a command that belongs to a sequence.
 struct SeqStepMsg {
   Msg msg;
-  std::shared_ptr<SeqState> seq;
+  SequenceRef seq;
 };
 
 // A command threw.
@@ -61,6 +59,12 @@ struct ProgramHandle::Shared {
   bool sizeChanged = false;
   bool stopRequested = false;
   bool continued = false;
+  bool inputEnded = false;
+  // Keys waiting for the loop. The reader holds back beyond kMaxPendingKeys
+  // (a flood while the loop is stuck on a stalled output stays bounded).
+  std::size_t pendingKeys = 0;
+  bool closing = false;
+  std::condition_variable space;
 
   void post(Msg m) {
     std::lock_guard lock(mu);
@@ -97,7 +101,7 @@ struct Program::Impl {
     Clock::time_point at;
     std::uint64_t order;
     std::function<Msg(Clock::time_point)> fn;
-    std::shared_ptr<SeqState> seq;
+    SequenceRef seq;
     bool operator>(const Timer& o) const { return at != o.at ? at > o.at : order > o.order; }
   };
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers;
@@ -106,6 +110,7 @@ struct Program::Impl {
   std::unique_ptr<TerminalSession> terminal;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<InputReader> input;
+  int ownedInput = -1;  // the controlling terminal, opened for a redirected input
   std::vector<platform::SignalSubscription> signalSubs;
   platform::TerminalSize size;
   std::string lastView;
@@ -119,17 +124,19 @@ struct Program::Impl {
   // updates is held to maxFps.
   double credits = 1;
 
+  Dispatcher dispatcher{hooks()};
+
   Impl(Model m, ProgramOptions o) : model(std::move(m)), opts(std::move(o)) {}
+  Dispatcher::Hooks hooks();
 
   Status start();
   void finish();
   void loop();
   void handle(Msg msg);
-  void deliver(Msg msg);
-  void dispatch(Cmd cmd, std::shared_ptr<SeqState> seq);
-  void advance(const std::shared_ptr<SeqState>& seq);
+  void start(Cmd cmd, SequenceRef seq);
   void checkSize();
   void suspend();
+  void endOfInput();
   void resumeTerminal();
   void maybeRender(Clock::time_point now, bool final);
   double fps() const { return std::max(1, opts.maxFps); }
@@ -177,8 +184,20 @@ Result<Model> Program::run() {
 }
 
 Status Program::Impl::start() {
-  pool = std::make_unique<WorkerPool>();
   const bool outTty = platform::isTerminal(opts.outputFd);
+  if (!outTty && !opts.renderer) {
+    return fail("the output is not a terminal: a screen cannot be drawn into a pipe or file");
+  }
+  if (outTty && platform::getEnv("TERM").value_or("") == "dumb") {
+    return fail("this terminal (TERM=dumb) cannot place the cursor, which a screen program needs");
+  }
+  if (outTty && opts.inputFd >= 0 && !platform::isTerminal(opts.inputFd)) {
+    // Keys come from the operator, not from whatever was redirected in.
+    ownedInput = platform::openControllingTerminal();
+    if (ownedInput < 0) return fail("the input is not a terminal, and there is no terminal to read keys from");
+    opts.inputFd = ownedInput;
+  }
+  pool = std::make_unique<WorkerPool>();
   if (outTty) {
     // Ask the terminal its colours now, before the input thread reads its answers.
     (void)hasDarkBackground();
@@ -228,14 +247,20 @@ Status Program::Impl::start() {
 
   if (opts.inputFd >= 0) {
     std::weak_ptr<ProgramHandle::Shared> weak = shared;
-    auto r = InputReader::start(opts.inputFd, [weak](std::vector<KeyMsg>&& keys) {
+    auto deliverKeys = [weak](std::vector<KeyMsg>&& keys) {
       auto sh = weak.lock();
       if (!sh) return;
-      std::lock_guard lock(sh->mu);
-      if (sh->ended) return;
+      std::unique_lock lock(sh->mu);
+      sh->space.wait(lock, [&] { return sh->ended || sh->closing || sh->pendingKeys < kMaxPendingKeys; });
+      if (sh->ended || sh->closing) return;
+      sh->pendingKeys += keys.size();
       for (auto& k : keys) sh->queue.emplace_back(std::move(k));
       sh->cv.notify_one();
-    });
+    };
+    auto inputEnded = [weak] {
+      if (auto sh = weak.lock()) sh->flag([](ProgramHandle::Shared& x) { x.inputEnded = true; });
+    };
+    auto r = InputReader::start(opts.inputFd, std::move(deliverKeys), std::move(inputEnded));
     if (!r) return fail(r.error());
     input = std::move(*r);
   }
@@ -243,11 +268,21 @@ Status Program::Impl::start() {
 }
 
 void Program::Impl::finish() {
+  {
+    std::lock_guard lock(shared->mu);
+    shared->closing = true;
+  }
+  shared->space.notify_all();
   input.reset();  // joins the reader
   signalSubs.clear();
   if (renderer) renderer->stop();
-  if (terminal) terminal->restore();
+  if (terminal) {
+    terminal->frameEnded();
+    terminal->restore();
+  }
   terminal.reset();
+  platform::closeTerminal(ownedInput);
+  ownedInput = -1;
   pool.reset();  // abandons blocked commands
   std::lock_guard lock(shared->mu);
   shared->running = false;
@@ -257,17 +292,17 @@ void Program::Impl::finish() {
 
 void Program::Impl::loop() {
   if (size.known()) handle(WindowSizeMsg{size.width, size.height});
-  dispatch(model.init(), nullptr);
+  dispatcher.run(model.init());
   maybeRender(Clock::now(), false);
 
   std::deque<Msg> batch;
   while (!quitting && !fault) {
-    bool sizeChanged = false, stopRequested = false, continued = false;
+    bool sizeChanged = false, stopRequested = false, continued = false, inputEnded = false;
     {
       std::unique_lock lock(shared->mu);
       auto ready = [&] {
         return !shared->queue.empty() || shared->sizeChanged || shared->stopRequested ||
-               shared->continued;
+               shared->continued || shared->inputEnded;
       };
       std::optional<Clock::time_point> wakeAt;
       if (!timers.empty()) wakeAt = timers.top().at;
@@ -284,7 +319,10 @@ void Program::Impl::loop() {
       std::swap(sizeChanged, shared->sizeChanged);
       std::swap(stopRequested, shared->stopRequested);
       std::swap(continued, shared->continued);
+      std::swap(inputEnded, shared->inputEnded);
+      shared->pendingKeys = 0;
     }
+    shared->space.notify_all();
     if (continued) resumeTerminal();
     if (sizeChanged) checkSize();
     while (!batch.empty() && !quitting && !fault) {
@@ -298,13 +336,10 @@ void Program::Impl::loop() {
       Timer t = timers.top();
       timers.pop();
       Msg m = t.fn ? t.fn(now) : Msg{};
-      if (t.seq) {
-        handle(SeqStepMsg{std::move(m), t.seq});
-      } else {
-        handle(std::move(m));
-      }
+      dispatcher.finished(std::move(m), t.seq);
     }
     if (stopRequested) suspend();
+    if (inputEnded) endOfInput();
     maybeRender(Clock::now(), quitting || fault.has_value());
   }
 }
@@ -324,73 +359,46 @@ void Program::Impl::maybeRender(Clock::time_point now, bool final) {
   forceFrame = false;
 }
 
+Dispatcher::Hooks Program::Impl::hooks() {
+  Dispatcher::Hooks h;
+  h.start = [this](Cmd cmd, SequenceRef seq) { start(std::move(cmd), std::move(seq)); };
+  h.update = [this](const Msg& msg) {
+    if (auto* ws = std::any_cast<WindowSizeMsg>(&msg)) renderer->resize(ws->width, ws->height);
+    dirty = true;
+    return model.update(msg);
+  };
+  h.replace = [this](std::unique_ptr<Model> next) { model = std::move(*next); };
+  h.intercept = [this](const Msg& msg) {
+    if (!opts.suspendOnCtrlZ || !terminal) return false;
+    auto* k = std::any_cast<KeyMsg>(&msg);
+    if (!k || k->paste || k->key != "ctrl+z") return false;
+    suspend();
+    return true;
+  };
+  if (opts.filter) h.filter = [this](Msg msg) { return opts.filter(model, std::move(msg)); };
+  h.quit = [this] { quitting = true; };
+  h.clearScreen = [this] {
+    renderer->clear();
+    forceFrame = true;
+  };
+  h.suspend = [this] { suspend(); };
+  return h;
+}
+
 void Program::Impl::handle(Msg msg) {
-  if (!msg.has_value()) return;
   if (auto* step = std::any_cast<SeqStepMsg>(&msg)) {
     auto seq = std::move(step->seq);
-    handle(std::move(step->msg));
-    advance(seq);
+    dispatcher.finished(std::move(step->msg), seq);
     return;
   }
   if (auto* f = std::any_cast<CommandFaultMsg>(&msg)) {
     fault = Error("command failed: " + f->what);
     return;
   }
-  if (auto* b = std::any_cast<BatchMsg>(&msg)) {
-    for (auto& c : b->cmds) dispatch(std::move(c), nullptr);
-    return;
-  }
-  if (auto* s = std::any_cast<SequenceMsg>(&msg)) {
-    advance(std::make_shared<SeqState>(SeqState{std::move(s->cmds), 0}));
-    return;
-  }
-  if (opts.suspendOnCtrlZ && terminal) {
-    if (auto* k = std::any_cast<KeyMsg>(&msg); k && !k->paste && k->key == "ctrl+z") {
-      suspend();
-      return;
-    }
-  }
-  if (opts.filter) {
-    msg = opts.filter(model, std::move(msg));
-    if (!msg.has_value()) return;
-  }
-  if (std::any_cast<QuitMsg>(&msg)) {
-    quitting = true;
-    return;
-  }
-  if (std::any_cast<ClearScreenMsg>(&msg)) {
-    renderer->clear();
-    forceFrame = true;
-    return;
-  }
-  if (std::any_cast<SuspendMsg>(&msg)) {
-    suspend();
-    return;
-  }
-  deliver(std::move(msg));
+  dispatcher.handle(std::move(msg));
 }
 
-void Program::Impl::deliver(Msg msg) {
-  if (auto* ws = std::any_cast<WindowSizeMsg>(&msg)) {
-    renderer->resize(ws->width, ws->height);
-  }
-  Next next = model.update(msg);
-  if (next.replacement) model = *next.replacement;
-  dirty = true;
-  dispatch(std::move(next.cmd), nullptr);
-}
-
-void Program::Impl::advance(const std::shared_ptr<SeqState>& seq) {
-  if (!seq || seq->next >= seq->cmds.size()) return;
-  Cmd c = seq->cmds[seq->next++];
-  dispatch(std::move(c), seq);
-}
-
-void Program::Impl::dispatch(Cmd cmd, std::shared_ptr<SeqState> seq) {
-  if (!cmd) {
-    advance(seq);
-    return;
-  }
+void Program::Impl::start(Cmd cmd, SequenceRef seq) {
   if (auto* t = asTick(cmd)) {
     timers.push(Timer{Clock::now() + t->delay, timerOrder++, t->fn, std::move(seq)});
     return;
@@ -426,10 +434,21 @@ void Program::Impl::checkSize() {
 void Program::Impl::suspend() {
   if (!terminal) return;
   renderer->stop();
+  terminal->frameEnded();
   terminal->restore();
   platform::stopProcess();  // returns when the process is continued
   resumeTerminal();
   handle(ResumeMsg{});
+}
+
+void Program::Impl::endOfInput() {
+  if (terminal && opts.handleSignals) {
+    // The terminal is gone (or was never ours to read): end as a hang-up
+    // does, through the same subscribers, so screens see it too.
+    platform::raiseSignal(platform::Signal::kHangUp);
+    return;
+  }
+  fault = Error("the input ended");
 }
 
 void Program::Impl::resumeTerminal() {

@@ -14,10 +14,14 @@
 //
 // Signals (when a terminal is in use): SIGINT, SIGTERM and SIGHUP restore the
 // terminal and end the process by the same signal (status 128 + n);
-// subscribers of platform::subscribeSignals registered later run first.
-// SIGWINCH sends a WindowSizeMsg when the size changed; ctrl+z (or SIGTSTP)
-// restores the terminal and stops; on resume the screen is drawn again and
-// the model gets a ResumeMsg.
+// subscribers of platform::subscribeSignals registered later run first. The
+// end of the input (or a read error) counts as SIGHUP. Other signals whose
+// default action ends the process restore the terminal from the signal
+// handler and then end it. A restore never waits long on a write that a
+// terminal reading nothing holds up. SIGWINCH sends a WindowSizeMsg when the
+// size changed; ctrl+z (or SIGTSTP) restores the terminal and stops the
+// process group, as a shell job; on resume the screen is drawn again and the
+// model gets a ResumeMsg.
 
 #include <chrono>
 #include <functional>
@@ -43,6 +47,11 @@ struct ProgramOptions {
   MessageFilter filter;
   // File descriptors to read keys from and to draw on. When the input is a
   // terminal it is put in raw mode for the run. A negative input reads nothing.
+  // Input that is not a terminal while the output is one (a redirected
+  // standard input) is replaced by the controlling terminal. Output that is
+  // not a terminal is refused (frames never go into a pipe or file) unless a
+  // renderer is given. A terminal that cannot place the cursor (TERM=dumb) is
+  // refused.
   int inputFd = 0;
   int outputFd = 1;
   // Replaces the terminal renderer (e.g. NullRenderer for headless runs).
@@ -54,8 +63,8 @@ struct ProgramOptions {
   bool suspendOnCtrlZ = true;
   // Upper bound of frames per second.
   int maxFps = 120;
-  // The size reported when the output is not a terminal (0 = unknown: no
-  // WindowSizeMsg is sent at start).
+  // The size reported when the output is not a terminal and a renderer is
+  // given (0 = unknown: no WindowSizeMsg is sent at start).
   int fallbackWidth = 0;
   int fallbackHeight = 0;
 };

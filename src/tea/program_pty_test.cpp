@@ -5,9 +5,8 @@
 
 #include <signal.h>
 
-#include <cstdlib>
-#include <filesystem>
 
+#include "support/probe_launch.h"
 #include "support/pty_driver.h"
 
 namespace otx::tea {
@@ -16,20 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::PtyDriver;
 
-std::string probePath() {
-  if (const char* dir = std::getenv("OTX_BINARY_DIR")) return std::string(dir) + "/tests/tea_probe";
-  // Run by hand: the probe sits beside the test binary's folder.
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tests/tea_probe")
-      .string();
-}
-
 PtyDriver::Options probe(std::vector<std::string> args, int cols = 100, int rows = 30) {
-  PtyDriver::Options o;
-  o.argv = {probePath()};
-  o.argv.insert(o.argv.end(), args.begin(), args.end());
-  o.cols = cols;
-  o.rows = rows;
-  return o;
+  return testing::probeOptions(std::move(args), cols, rows);
 }
 
 // After the program ended the terminal must be as the shell left it.
@@ -138,7 +125,8 @@ TEST(ProgramInPty, BackgroundDetectionAndNoColor) {
       {testing::CellRgb{0, 0, 0}, {}, "background dark\ncolor on"},
       {testing::CellRgb{250, 250, 240}, {}, "background light\ncolor on"},
       {std::nullopt, {}, "background dark\ncolor on"},  // no answer: dark, after the short wait
-      {testing::CellRgb{250, 250, 240}, {{"NO_COLOR", "1"}}, "background light\ncolor off"},
+      // Told not to use colour, the program does not ask the terminal either.
+      {testing::CellRgb{250, 250, 240}, {{"NO_COLOR", "1"}}, "background dark\ncolor off"},
   };
   for (const auto& c : cases) {
     auto o = probe({"--colors"});

@@ -55,7 +55,7 @@ struct Probe {
   std::string view() const { return "seen " + std::to_string(seen); }
 };
 
-Cmd say(std::string s) { return Send(Text{std::move(s)}); }
+Cmd say(std::string s) { return send(Text{std::move(s)}); }
 
 // Options for a run without a terminal: input from a pipe, drawing nowhere.
 struct PipeRig {
@@ -86,15 +86,15 @@ TEST(Program, SequenceWaitsForEachMessageAndBatchRunsConcurrently) {
     };
   };
   p.onInit = [&] {
-    return Batch({Sequence({[] {
+    return batch({sequence({[] {
                               std::this_thread::sleep_for(30ms);
                               return Msg(Text{"s1"});
                             },
-                            say("s2"), Tick(5ms, [](auto) { return Msg(Text{"s3"}); })}),
+                            say("s2"), tick(5ms, [](auto) { return Msg(Text{"s3"}); })}),
                   half("b1"), half("b2")});
   };
   p.onEvent = [&, n = std::make_shared<int>(0)](const std::string&) {
-    return ++*n == 5 ? Quit() : Cmd{};
+    return ++*n == 5 ? quit() : Cmd{};
   };
   PipeRig rig;
   Program prog(p, rig.options());
@@ -118,7 +118,7 @@ TEST(Program, KeysFromInputAndMessagesFromOtherThreads) {
   std::atomic<int> texts = 0;
   p.onEvent = [&](const std::string& e) -> Cmd {
     if (e == "t") ++texts;
-    return e == "key:q" ? Quit() : Cmd{};
+    return e == "key:q" ? quit() : Cmd{};
   };
   PipeRig rig;
   Program prog(p, rig.options());
@@ -144,9 +144,9 @@ TEST(Program, KeysFromInputAndMessagesFromOtherThreads) {
 
 TEST(Program, FilterSeesEveryMessageAndCanDropOrReplaceThem) {
   Probe p;
-  p.onInit = [] { return Batch({say("keep"), say("drop"), say("swap")}); };
+  p.onInit = [] { return batch({say("keep"), say("drop"), say("swap")}); };
   p.onEvent = [n = std::make_shared<int>(0)](const std::string&) {
-    return ++*n == 2 ? Quit() : Cmd{};
+    return ++*n == 2 ? quit() : Cmd{};
   };
   auto quitsSeen = std::make_shared<int>(0);
   PipeRig rig;
@@ -216,9 +216,9 @@ TEST(Program, QuitsWhileCommandsAreBlocked) {
       });
     }
     blocked.push_back(say("started"));
-    return Batch(std::move(blocked));
+    return batch(std::move(blocked));
   };
-  p.onEvent = [](const std::string& e) { return e == "started" ? Quit() : Cmd{}; };
+  p.onEvent = [](const std::string& e) { return e == "started" ? quit() : Cmd{}; };
   PipeRig rig;
   Program prog(p, rig.options());
   auto result = prog.run();  // returns although three commands still wait
@@ -228,21 +228,22 @@ TEST(Program, QuitsWhileCommandsAreBlocked) {
   release->set_value();  // let the abandoned threads end; their messages go nowhere
 }
 
-TEST(Program, OutputThatIsNotATerminalGetsPlainFrames) {
+TEST(Program, OutputThatIsNotATerminalIsRefusedUnlessARendererIsGiven) {
   auto out = *platform::openPipe();
   Probe p;
   p.onInit = [] { return say("x"); };
-  p.onEvent = [](const std::string& e) { return e == "x" ? Quit() : Cmd{}; };
+  p.onEvent = [](const std::string& e) { return e == "x" ? quit() : Cmd{}; };
   ProgramOptions o;
   o.inputFd = -1;
   o.outputFd = out.writeFd;
   o.fallbackWidth = 40;
   o.fallbackHeight = 10;
-  o.altScreen = true;  // ignored: there is no screen to switch
+  o.altScreen = true;
   Program prog(p, std::move(o));
   auto result = prog.run();
   platform::closeFd(out.writeFd);
-  ASSERT_TRUE(result);
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().message().find("not a terminal"), std::string::npos);
   std::string written;
   char buf[4096];
   while (auto n = platform::readSome(out.readFd, buf, sizeof buf)) {
@@ -250,15 +251,14 @@ TEST(Program, OutputThatIsNotATerminalGetsPlainFrames) {
     written.append(buf, *n);
   }
   platform::closeFd(out.readFd);
-  EXPECT_NE(written.find("seen 2"), std::string::npos);  // the size message and "x"
-  EXPECT_EQ(written.find("\x1b[?1049h"), std::string::npos);
-  EXPECT_EQ(p.journal->all(), (std::vector<std::string>{"size", "x"}));
+  EXPECT_EQ(written, "");  // no frame, no mode switch
+  EXPECT_TRUE(p.journal->all().empty());
 }
 
 TEST(Program, ReplacementModelTakesOver) {
   struct Second {
     Cmd init() { return {}; }
-    Next update(const Msg& msg) { return stay(std::any_cast<Text>(&msg) ? Quit() : Cmd{}); }
+    Next update(const Msg& msg) { return stay(std::any_cast<Text>(&msg) ? quit() : Cmd{}); }
     std::string view() const { return "second"; }
   };
   struct First {

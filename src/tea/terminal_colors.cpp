@@ -20,6 +20,7 @@ struct Colors {
   bool known = false;
   std::optional<Rgb> background;
   std::optional<Rgb> foreground;
+  std::optional<std::string> answer;  // when a query was sent
 };
 
 Colors& colors() {
@@ -45,11 +46,13 @@ void detect() {
     if (c.known) return;
   }
   // Only a terminal on standard output is asked: a program whose output goes
-  // elsewhere draws no colours there either way.
+  // elsewhere draws no colours there either way, nor does one that was told
+  // not to use colour (a dumb terminal would print the query).
+  const bool ask = platform::isTerminal(1) && colorEnabled();
   const std::string answer =
-      platform::isTerminal(1) ? platform::queryTerminal("\x1b]11;?\a\x1b]10;?\a", kQueryTimeout)
-                              : std::string();
+      ask ? platform::queryTerminal("\x1b]11;?\a\x1b]10;?\a", kQueryTimeout) : std::string();
   std::lock_guard lock(c.mu);
+  if (ask) c.answer = answer;
   if (c.known) return;  // set meanwhile by setTerminalColors
   c.background = findAnswer(answer, "11");
   c.foreground = findAnswer(answer, "10");
@@ -103,6 +106,11 @@ std::optional<Rgb> parseColorAnswer(std::string_view text) {
     }
   }
   return Rgb{out[0], out[1], out[2]};
+}
+
+std::optional<std::string> colorQueryAnswer() {
+  std::lock_guard lock(colors().mu);
+  return colors().answer;
 }
 
 bool isDark(Rgb c) {

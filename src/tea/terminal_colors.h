@@ -3,6 +3,7 @@
 // whether colour output is wanted at all.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace otx::tea {
@@ -25,6 +26,11 @@ bool hasDarkBackground();
 // hasDarkBackground().
 std::optional<Rgb> backgroundColor();
 std::optional<Rgb> foregroundColor();
+
+// What the terminal had answered when the colour query gave up waiting
+// (possibly nothing), or nothing when no query was sent. The rest of the
+// answer may still arrive as input: the key reader discards it.
+std::optional<std::string> colorQueryAnswer();
 
 // Overrides what the terminal said (tests, and a program that already knows).
 void setTerminalColors(std::optional<Rgb> background, std::optional<Rgb> foreground);

@@ -34,6 +34,7 @@ TerminalRenderer::TerminalRenderer(OutputSink sink, bool altScreen)
 
 void TerminalRenderer::resize(int width, int height) {
   if (width == width_ && height == height_) return;
+  if (!alt_ && !shown_.empty()) reflowed_ = true;
   width_ = width;
   height_ = height;
   full_ = true;
@@ -64,7 +65,13 @@ void TerminalRenderer::render(const std::string& view) {
   out += kSyncBegin;
   bool wrote = false;
 
-  if (clear_) {
+  if (reflowed_) {
+    out += "\x1b[H\x1b[2J";
+    shown_.clear();  // the cursor is now where the first line goes
+    reflowed_ = false;
+    clear_ = false;
+    wrote = true;
+  } else if (clear_) {
     if (alt_) {
       out += "\x1b[2J";
     } else {
@@ -130,6 +137,7 @@ void TerminalRenderer::stop() {
   if (!alt_ && !shown_.empty()) sink_("\r\n");
   shown_.clear();
   full_ = true;
+  reflowed_ = false;
 }
 
 }  // namespace otx::tea

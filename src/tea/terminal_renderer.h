@@ -8,6 +8,11 @@
 //
 // Full-screen mode addresses lines absolutely on the alternate screen; inline
 // mode draws below the cursor and moves relative to the frame's first line.
+// After a resize, inline mode cannot trust relative moves: a reflowing
+// terminal (tmux) pushes lines into its scrollback on a shrink and pulls them
+// back on a grow, so the frame's old lines may sit anywhere above the cursor.
+// It then clears the screen and draws from its top-left corner, the one
+// position every terminal keeps through a reflow.
 
 #include <string>
 #include <vector>
@@ -36,6 +41,7 @@ class TerminalRenderer final : public Renderer {
   std::vector<std::string> shown_;  // the source lines on screen, as given
   bool full_ = true;                // next frame redraws every line
   bool clear_ = false;              // next frame clears first
+  bool reflowed_ = false;           // inline: next frame starts from the top-left corner
   bool stopped_ = false;
 };
 

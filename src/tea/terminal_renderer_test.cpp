@@ -110,5 +110,30 @@ TEST(TerminalRenderer, InlineFramesStayBelowEarlierOutputAndStopLeavesCursorBelo
   EXPECT_EQ(rig.screen.cursorCol(), 0);
 }
 
+// tmux reflows on a resize: a shrink pushes the top lines into its
+// scrollback, a grow pulls them back. The inline frame must come out once,
+// whole, with no stale copy of its lines above it.
+TEST(TerminalRenderer, InlineFrameSurvivesAShrinkAndGrowWithReflow) {
+  Rig r(40, 10, false);
+  r.screen.write("$ earlier output\r\n$ otx\r\n");
+  const std::string menu = "Runner menu\n1 install\n2 upgrade\n3 quit\nchoose:";
+  r.draw(menu);
+  for (const auto& [cols, rows] : std::vector<std::pair<int, int>>{{40, 3}, {40, 10}, {30, 2}, {50, 12}}) {
+    r.screen.resize(cols, rows);
+    r.renderer.resize(cols, rows);
+    r.draw(menu);
+  }
+  const std::string text = r.screen.text();
+  auto count = [&](std::string_view s) {
+    int n = 0;
+    for (auto at = text.find(s); at != std::string::npos; at = text.find(s, at + 1)) ++n;
+    return n;
+  };
+  for (const char* line : {"Runner menu", "1 install", "2 upgrade", "3 quit", "choose:"}) {
+    EXPECT_EQ(count(line), 1) << line << " in\n" << text;
+  }
+  EXPECT_TRUE(text.ends_with(menu)) << text;
+}
+
 }  // namespace
 }  // namespace otx::tea

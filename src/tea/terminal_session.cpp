@@ -1,12 +1,14 @@
 #include "tea/terminal_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "base/log.h"
+#include "platform/signals.h"
 #include "tea/program.h"
 
 namespace otx::tea {
@@ -20,6 +22,8 @@ constexpr std::string_view kAltOff = "\x1b[?1049l";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
 constexpr std::string_view kResetStyle = "\x1b[0m";
+// How long a restore waits for a write in progress before it rescues.
+constexpr auto kWriterPatience = std::chrono::milliseconds(200);
 
 struct Live {
   std::mutex mu;
@@ -35,12 +39,31 @@ Live& live() {
 
 void restoreTerminals() {
   auto& l = live();
-  std::lock_guard lock(l.mu);
+  // A thread that ends the process while holding the list (it cannot, but a
+  // crash can happen anywhere) must not keep the terminal from coming back.
+  std::unique_lock lock(l.mu, std::try_to_lock);
+  if (!lock) {
+    platform::rescueTerminals();
+    return;
+  }
   for (auto* s : l.sessions) s->restore();
 }
 
+// The bytes that switch our modes off.
+std::string modesOff(bool altScreen) {
+  std::string out;
+  out += kResetStyle;
+  out += kPasteOff;
+  out += kShowCursor;
+  if (altScreen) out += kAltOff;
+  return out;
+}
+
 TerminalSession::TerminalSession(int outputFd, bool altScreen, std::optional<platform::RawMode> raw)
-    : out_(outputFd), alt_(altScreen), raw_(std::move(raw)) {}
+    : out_(outputFd),
+      alt_(altScreen),
+      raw_(std::move(raw)),
+      rescue_(std::make_unique<platform::TerminalRescue>(outputFd, raw_ ? &*raw_ : nullptr)) {}
 
 Result<std::unique_ptr<TerminalSession>> TerminalSession::open(int inputFd, int outputFd,
                                                                bool altScreen) {
@@ -56,6 +79,7 @@ Result<std::unique_ptr<TerminalSession>> TerminalSession::open(int inputFd, int 
   static std::once_flag hooked;
   std::call_once(hooked, [] {
     otx::log::addFatalHook(restoreTerminals);
+    platform::onFatalSignals(platform::rescueTerminals);
     static std::terminate_handler previous = std::set_terminate([] {
       restoreTerminals();
       if (previous) previous();
@@ -82,17 +106,33 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::write(std::string_view bytes) {
   std::lock_guard lock(mu_);
   if (!active_) return;
+  if (!alt_ && !frameShown_) {
+    frameShown_ = true;
+    rescue_->setFinishLine(true);
+  }
   (void)platform::writeAll(out_, bytes);
 }
 
-void TerminalSession::restore() {
+void TerminalSession::frameEnded() {
   std::lock_guard lock(mu_);
+  frameShown_ = false;
+  rescue_->setFinishLine(false);
+}
+
+void TerminalSession::restore() {
+  std::unique_lock lock(mu_, std::defer_lock);
+  if (!lock.try_lock_for(kWriterPatience)) {
+    // A write holds the lock and may never return (the terminal reads
+    // nothing): give the terminal back without it. The process is on its
+    // way out; the session is not used again.
+    rescue_->rescue();
+    return;
+  }
   if (!active_) return;
-  std::string out;
-  out += kResetStyle;
-  out += kPasteOff;
-  out += kShowCursor;
-  if (alt_) out += kAltOff;
+  rescue_->disarm();
+  std::string out = modesOff(alt_);
+  if (frameShown_) out.insert(0, "\r\n");
+  frameShown_ = false;
   (void)platform::writeAll(out_, out);
   if (raw_) raw_->restore();
   active_ = false;
@@ -110,6 +150,7 @@ Status TerminalSession::reenter() {
   out += kPasteOn;
   (void)platform::writeAll(out_, out);
   active_ = true;
+  rescue_->arm(modesOff(alt_));
   return {};
 }
 

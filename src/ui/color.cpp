@@ -49,6 +49,41 @@ int distance(int r1, int g1, int b1, int r2, int g2, int b2) {
   return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
 }
 
+// The colour of a palette entry: 16 basic colours (xterm's), the 6x6x6 cube,
+// the grey ramp.
+std::array<int, 3> paletteRgb(int index) {
+  static constexpr std::array<std::array<int, 3>, 16> kBasic = {{
+      {0, 0, 0}, {205, 0, 0}, {0, 205, 0}, {205, 205, 0}, {0, 0, 238}, {205, 0, 205}, {0, 205, 205},
+      {229, 229, 229}, {127, 127, 127}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {92, 92, 255},
+      {255, 0, 255}, {0, 255, 255}, {255, 255, 255}}};
+  if (index < 16) return kBasic[static_cast<std::size_t>(index)];
+  if (index < 232) {
+    const int i = index - 16;
+    return {kCubeLevels[static_cast<std::size_t>(i / 36)], kCubeLevels[static_cast<std::size_t>(i / 6 % 6)],
+            kCubeLevels[static_cast<std::size_t>(i % 6)]};
+  }
+  const int grey = 8 + 10 * (index - 232);
+  return {grey, grey, grey};
+}
+
+// The SGR number of the basic colour nearest to `rgb` (30..37 / 90..97, or
+// 40..47 / 100..107 for a background).
+int basicSgr(std::array<int, 3> rgb, bool background) {
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    const auto c = paletteRgb(i);
+    long d = 0;
+    for (std::size_t k = 0; k < 3; ++k) d += static_cast<long>(rgb[k] - c[k]) * (rgb[k] - c[k]);
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  const int base = best < 8 ? 30 + best : 90 + best - 8;
+  return background ? base + 10 : base;
+}
+
 }  // namespace
 
 const ColorEnv& colorEnv() {
@@ -83,17 +118,24 @@ Color Color::hex(std::string_view text) {
   } else {
     return c;
   }
-  Plain p{Kind::Rgb, static_cast<std::uint8_t>(v[0] * 16 + v[1]),
+  Plain p{Kind::kRgb, static_cast<std::uint8_t>(v[0] * 16 + v[1]),
           static_cast<std::uint8_t>(v[2] * 16 + v[3]), static_cast<std::uint8_t>(v[4] * 16 + v[5])};
   c.light_ = p;
   c.dark_ = p;
   return c;
 }
 
+Color Color::fromRgb(Rgb value) {
+  Color c;
+  c.light_ = Plain{Kind::kRgb, value.r, value.g, value.b};
+  c.dark_ = c.light_;
+  return c;
+}
+
 Color Color::ansi256(int index) {
   Color c;
   if (index < 0 || index > 255) return c;
-  Plain p{Kind::Palette, static_cast<std::uint8_t>(index), 0, 0};
+  Plain p{Kind::kPalette, static_cast<std::uint8_t>(index), 0, 0};
   c.light_ = p;
   c.dark_ = p;
   return c;
@@ -121,18 +163,38 @@ Color Color::on(bool darkBackground) const {
   return c;
 }
 
+std::optional<Color::Rgb> Color::rgb(bool darkBackground) const {
+  const Plain& p = darkBackground ? dark_ : light_;
+  if (p.kind != Kind::kRgb) return std::nullopt;
+  return Rgb{p.r, p.g, p.b};
+}
+
+std::optional<int> Color::paletteIndex(bool darkBackground) const {
+  const Plain& p = darkBackground ? dark_ : light_;
+  if (p.kind != Kind::kPalette) return std::nullopt;
+  return p.r;
+}
+
 bool Color::appendSgr(std::string& out, bool background, const ColorEnv& env) const {
-  if (env.profile == ColorProfile::NoColor) return false;
+  if (env.profile == ColorProfile::kNoColor) return false;
   const Plain& p = env.darkBackground ? dark_ : light_;
   switch (p.kind) {
-    case Kind::None:
+    case Kind::kNone:
       return false;
-    case Kind::Palette:
+    case Kind::kPalette:
+      if (env.profile == ColorProfile::kAnsi16) {
+        appendNumber(out, basicSgr(paletteRgb(p.r), background));
+        return true;
+      }
       out.append(background ? "48;5;" : "38;5;");
       appendNumber(out, p.r);
       return true;
-    case Kind::Rgb:
-      if (env.profile == ColorProfile::Ansi256) {
+    case Kind::kRgb:
+      if (env.profile == ColorProfile::kAnsi16) {
+        appendNumber(out, basicSgr({p.r, p.g, p.b}, background));
+        return true;
+      }
+      if (env.profile == ColorProfile::kAnsi256) {
         out.append(background ? "48;5;" : "38;5;");
         appendNumber(out, nearestPaletteIndex(p.r, p.g, p.b));
         return true;

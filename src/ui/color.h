@@ -8,15 +8,16 @@
 // colours mapped onto the palette) and whether the background is dark.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace otx::ui {
 
-enum class ColorProfile { NoColor, Ansi256, TrueColor };
+enum class ColorProfile { kNoColor, kAnsi16, kAnsi256, kTrueColor };
 
 struct ColorEnv {
-  ColorProfile profile = ColorProfile::TrueColor;
+  ColorProfile profile = ColorProfile::kTrueColor;
   bool darkBackground = true;
 };
 
@@ -30,11 +31,19 @@ void setColorEnv(ColorEnv env);
 
 class Color {
  public:
+  // A 24-bit colour's value.
+  struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+  };
+
   // No colour: the terminal's default.
   constexpr Color() = default;
 
   // "#RRGGBB" or "#RGB" (case-insensitive). Anything else gives no colour.
   static Color hex(std::string_view text);
+  // A 24-bit colour from its value.
+  static Color fromRgb(Rgb value);
   // Palette entry 0..255; out of range gives no colour.
   static Color ansi256(int index);
   // `light` on light backgrounds, `dark` on dark ones. Adaptive parts are
@@ -43,11 +52,15 @@ class Color {
   // "#RRGGBB"/"#RGB" as hex(), a decimal "0".."255" as ansi256().
   static Color parse(std::string_view text);
 
-  bool isSet() const { return light_.kind != Kind::None || dark_.kind != Kind::None; }
+  bool isSet() const { return light_.kind != Kind::kNone || dark_.kind != Kind::kNone; }
   bool isAdaptive() const { return !(light_ == dark_); }
 
   // The colour used on the given background (never adaptive).
   Color on(bool darkBackground) const;
+  // The value used on the given background: the RGB of a hex colour, or the
+  // index of a palette entry; nullopt when that side is another kind or unset.
+  std::optional<Rgb> rgb(bool darkBackground = true) const;
+  std::optional<int> paletteIndex(bool darkBackground = true) const;
 
   // Appends the SGR parameters for this colour ("38;2;R;G;B", "48;5;N"), with
   // no separator, for the given environment. Appends nothing when the colour
@@ -59,9 +72,9 @@ class Color {
   }
 
  private:
-  enum class Kind : std::uint8_t { None, Palette, Rgb };
+  enum class Kind : std::uint8_t { kNone, kPalette, kRgb };
   struct Plain {
-    Kind kind = Kind::None;
+    Kind kind = Kind::kNone;
     std::uint8_t r = 0, g = 0, b = 0;  // Palette keeps its index in r
     friend bool operator==(const Plain&, const Plain&) = default;
   };

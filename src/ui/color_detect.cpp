@@ -5,16 +5,21 @@
 
 namespace otx::ui {
 
+ColorProfile colorProfileFor(std::string_view term, std::string_view colorTerm) {
+  if (colorTerm == "truecolor" || colorTerm == "24bit" || term.ends_with("-direct")) {
+    return ColorProfile::kTrueColor;
+  }
+  if (term.find("256color") != std::string_view::npos) return ColorProfile::kAnsi256;
+  return ColorProfile::kAnsi16;
+}
+
 ColorEnv detectColorEnv() {
   ColorEnv env;
   if (!tea::colorEnabled()) {
-    env.profile = ColorProfile::NoColor;
+    env.profile = ColorProfile::kNoColor;
     return env;  // no colour query on a terminal that wants no colour
   }
-  const auto colorTerm = platform::getEnv("COLORTERM");
-  env.profile = colorTerm && (*colorTerm == "truecolor" || *colorTerm == "24bit")
-                    ? ColorProfile::TrueColor
-                    : ColorProfile::Ansi256;
+  env.profile = colorProfileFor(platform::getEnv("TERM").value_or(""), platform::getEnv("COLORTERM").value_or(""));
   env.darkBackground = tea::hasDarkBackground();
   return env;
 }

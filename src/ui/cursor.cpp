@@ -1,19 +1,12 @@
 #include "ui/cursor.h"
 
-#include <atomic>
-
 #include "tea/msg.h"
 
 namespace otx::ui {
-namespace {
-std::atomic<int> gNextCursorId{1};
-}  // namespace
-
-Cursor::Cursor() : id_(gNextCursorId++) {}
 
 tea::Cmd Cursor::focus() {
   focused_ = true;
-  lit_ = mode_ != CursorMode::Hide;
+  lit_ = mode_ != CursorMode::kHide;
   holdNextToggle_ = false;
   return blinkCmd();
 }
@@ -22,25 +15,26 @@ void Cursor::blur() {
   focused_ = false;
   lit_ = false;
   holdNextToggle_ = false;
-  ++tag_;  // a tick still in flight no longer matches
+  blink_.stop();  // a tick still in flight no longer matches
 }
 
 tea::Cmd Cursor::setMode(CursorMode mode) {
   mode_ = mode;
-  lit_ = focused_ && mode_ != CursorMode::Hide;
+  lit_ = focused_ && mode_ != CursorMode::kHide;
   return blinkCmd();
 }
 
 tea::Cmd Cursor::blinkCmd() {
-  ++tag_;
-  if (!focused_ || mode_ != CursorMode::Blink) return {};
-  const CursorBlinkMsg msg{id_, tag_};
-  return tea::Tick(interval_, [msg](std::chrono::steady_clock::time_point) -> tea::Msg { return msg; });
+  if (!focused_ || mode_ != CursorMode::kBlink) {
+    blink_.stop();
+    return {};
+  }
+  return blink_.schedule(interval_, [](tea::TickTag tag, auto) { return CursorBlinkMsg{tag}; });
 }
 
 tea::Cmd Cursor::update(const tea::Msg& msg) {
   if (const auto* b = std::any_cast<CursorBlinkMsg>(&msg)) {
-    if (b->id != id_ || b->tag != tag_ || !focused_ || mode_ != CursorMode::Blink) return {};
+    if (!blink_.current(b->tag) || !focused_ || mode_ != CursorMode::kBlink) return {};
     if (holdNextToggle_) {
       holdNextToggle_ = false;
     } else {
@@ -48,7 +42,7 @@ tea::Cmd Cursor::update(const tea::Msg& msg) {
     }
     return blinkCmd();
   }
-  if (std::any_cast<tea::KeyMsg>(&msg) != nullptr && focused_ && mode_ == CursorMode::Blink) {
+  if (std::any_cast<tea::KeyMsg>(&msg) != nullptr && focused_ && mode_ == CursorMode::kBlink) {
     lit_ = true;
     holdNextToggle_ = true;
   }

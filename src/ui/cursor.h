@@ -2,9 +2,9 @@
 // The text cursor of the text input and the text area: a cell drawn in
 // reverse video that blinks while its field has the focus.
 //
-// Blink ticks are tagged with the cursor's id and a sequence number; only the
-// tick with the latest number for this cursor toggles it, so a restarted
-// chain, a blurred field or another field's ticks never double the rate.
+// Blink ticks are tagged ticks (tea/tick_chain.h): only the latest tick of
+// this cursor toggles it, so a restarted chain, a blurred field, another
+// field's ticks or an earlier visit of a copied screen never double the rate.
 // Typing keeps the cursor lit: a key press skips the next toggle instead of
 // starting another chain, so at most one tick per cursor is in flight.
 
@@ -12,27 +12,23 @@
 #include <string>
 
 #include "tea/cmd.h"
+#include "tea/tick_chain.h"
 #include "ui/style.h"
 
 namespace otx::ui {
 
 enum class CursorMode {
-  Blink,   // lit while typing, blinking when idle
-  Static,  // always lit while focused
-  Hide,    // never drawn
+  kBlink,   // lit while typing, blinking when idle
+  kStatic,  // always lit while focused
+  kHide,    // never drawn
 };
 
 struct CursorBlinkMsg {
-  int id = 0;
-  int tag = 0;
+  tea::TickTag tag = 0;
 };
 
 class Cursor {
  public:
-  Cursor();
-
-  int id() const { return id_; }
-
   // Focusing lights the cursor and, in blink mode, returns the command that
   // starts blinking. Blurring hides it and ends the blinking.
   tea::Cmd focus();
@@ -61,16 +57,15 @@ class Cursor {
   void setTextStyle(Style style) { textStyle_ = std::move(style); }
 
   // True when the cursor cell is drawn lit right now.
-  bool lit() const { return focused_ && mode_ != CursorMode::Hide && lit_; }
+  bool lit() const { return focused_ && mode_ != CursorMode::kHide && lit_; }
   std::string view() const;
 
  private:
-  int id_;
-  int tag_ = 0;
+  tea::TickChain blink_;
   bool focused_ = false;
   bool lit_ = false;
   bool holdNextToggle_ = false;
-  CursorMode mode_ = CursorMode::Blink;
+  CursorMode mode_ = CursorMode::kBlink;
   std::chrono::steady_clock::duration interval_ = std::chrono::milliseconds(530);
   std::string char_ = " ";
   Style style_;

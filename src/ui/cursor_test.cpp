@@ -33,11 +33,11 @@ TEST(Cursor, BlinksOnItsOwnTicksWithOneTickInFlight) {
 
 TEST(Cursor, IgnoresStaleAndForeignTicks) {
   auto h = focusedCursor();
-  const int id = h.model().id();
   Cursor other;
-  for (const CursorBlinkMsg& msg : {CursorBlinkMsg{other.id(), 1}, CursorBlinkMsg{id, 0}, CursorBlinkMsg{id, 999}}) {
+  const auto foreign = std::any_cast<CursorBlinkMsg>(testing::collectMessages(other.focus()).at(0));
+  for (const CursorBlinkMsg& msg : {foreign, CursorBlinkMsg{0}, CursorBlinkMsg{foreign.tag + 1000}}) {
     h.send(msg);
-    EXPECT_TRUE(h.model().lit()) << "id " << msg.id << " tag " << msg.tag;
+    EXPECT_TRUE(h.model().lit()) << "tag " << msg.tag;
   }
   // Starting the blinking again leaves one live chain: the old tick is stale.
   h.run(h.model().blinkCmd());
@@ -76,14 +76,14 @@ TEST(Cursor, BlurHidesItAndEndsTheBlinking) {
 TEST(Cursor, ModesDecideWhetherItBlinksOrShows) {
   Cursor c;
   c.setChar("x");
-  EXPECT_FALSE(c.setMode(CursorMode::Static));  // not focused: nothing to start
+  EXPECT_FALSE(c.setMode(CursorMode::kStatic));  // not focused: nothing to start
   EXPECT_FALSE(c.focus());                      // static cursors do not tick
   EXPECT_TRUE(c.lit());
   EXPECT_NE(c.view(), "x");  // drawn reversed
-  EXPECT_FALSE(c.setMode(CursorMode::Hide));
+  EXPECT_FALSE(c.setMode(CursorMode::kHide));
   EXPECT_FALSE(c.lit());
   EXPECT_EQ(c.view(), "x");
-  EXPECT_TRUE(c.setMode(CursorMode::Blink));
+  EXPECT_TRUE(c.setMode(CursorMode::kBlink));
 }
 
 }  // namespace

@@ -2,17 +2,15 @@
 
 #include "ui/layout.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 
 HelpStyles HelpStyles::defaults() {
-  const Color key = Color::adaptive(Color::hex("#7A7A7A"), Color::hex("#8E8E8E"));
-  const Color desc = Color::adaptive(Color::hex("#A2A2A2"), Color::hex("#646464"));
-  const Color sep = Color::adaptive(Color::hex("#CFCFCF"), Color::hex("#464646"));
   HelpStyles s;
-  s.shortKey = Style().foreground(key);
-  s.shortDesc = Style().foreground(desc);
-  s.shortSeparator = Style().foreground(sep);
+  s.shortKey = theme().helpKey;
+  s.shortDesc = theme().helpDesc;
+  s.shortSeparator = theme().helpSeparator;
   s.fullKey = s.shortKey;
   s.fullDesc = s.shortDesc;
   s.fullSeparator = s.shortSeparator;
@@ -74,8 +72,8 @@ std::string Help::fullHelpView(const std::vector<std::vector<Binding>>& columns)
       any = true;
     }
     if (!any) continue;
-    std::string block = joinHorizontal(Pos::Top, {keys, " ", descs});
-    if (!parts.empty()) block = joinHorizontal(Pos::Top, {sep, block});
+    std::string block = joinHorizontal(Pos::kTop, {keys, " ", descs});
+    if (!parts.empty()) block = joinHorizontal(Pos::kTop, {sep, block});
     const int w = blockWidth(block);
     if (width_ > 0 && used + w > width_) {
       std::string tail = tailIfFits(used, width_, " ", ellipsis_, styles_.ellipsis);
@@ -86,7 +84,7 @@ std::string Help::fullHelpView(const std::vector<std::vector<Binding>>& columns)
     parts.push_back(std::move(block));
   }
   std::vector<std::string_view> views(parts.begin(), parts.end());
-  return joinHorizontal(Pos::Top, views);
+  return joinHorizontal(Pos::kTop, views);
 }
 
 }  // namespace otx::ui

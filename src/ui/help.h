@@ -27,7 +27,7 @@ struct HelpStyles {
   Style shortKey, shortDesc, shortSeparator;
   Style fullKey, fullDesc, fullSeparator;
   Style ellipsis;
-  // Greys that read on light and dark backgrounds.
+  // The theme's key help styles.
   static HelpStyles defaults();
 };
 

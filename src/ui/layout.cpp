@@ -11,8 +11,8 @@ namespace {
 // Room to put before a block that leaves `room` unused, for a position.
 int leadFor(Pos pos, int room) {
   if (room <= 0) return 0;
-  if (pos == Pos::Center) return room / 2;
-  if (pos == Pos::Bottom) return room;
+  if (pos == Pos::kCenter) return room / 2;
+  if (pos == Pos::kBottom) return room;
   return 0;
 }
 

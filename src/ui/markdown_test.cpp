@@ -13,7 +13,7 @@ class MarkdownTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = colorEnv();
-    setColorEnv({ColorProfile::TrueColor, true});
+    setColorEnv({ColorProfile::kTrueColor, true});
   }
   void TearDown() override { setColorEnv(saved_); }
 
@@ -140,21 +140,21 @@ TEST_F(MarkdownTest, LightAndDarkStylesDifferOnlyInStyling) {
   EXPECT_EQ(stripAnsi(d), stripAnsi(l));
 
   // Without a style given, the background decides.
-  setColorEnv({ColorProfile::TrueColor, false});
+  setColorEnv({ColorProfile::kTrueColor, false});
   EXPECT_EQ(*renderMarkdown(doc), l);
-  setColorEnv({ColorProfile::TrueColor, true});
+  setColorEnv({ColorProfile::kTrueColor, true});
   EXPECT_EQ(*renderMarkdown(doc), d);
 }
 
 TEST_F(MarkdownTest, NoColourLeavesAttributesOnly) {
-  setColorEnv({ColorProfile::NoColor, true});
+  setColorEnv({ColorProfile::kNoColor, true});
   MarkdownOptions o;
   o.documentMargin = 0;
   EXPECT_EQ(*renderMarkdown("plain **bold**", o), "plain \x1b[1mbold\x1b[0m");
 }
 
 TEST_F(MarkdownTest, ControlCharactersInTheSourceNeverReachTheTerminal) {
-  setColorEnv({ColorProfile::NoColor, true});
+  setColorEnv({ColorProfile::kNoColor, true});
   MarkdownOptions o;
   o.style = MarkdownStyle{};  // no attributes: any escape left would come from the source
   o.documentMargin = 0;

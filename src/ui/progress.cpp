@@ -3,40 +3,18 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 namespace {
 
-std::atomic<int> gNextProgressId{1};
 
 constexpr double kDefaultFrequency = 18;
 constexpr double kDefaultDamping = 1;
-
-bool parseHex(std::string_view hex, unsigned char rgb[3]) {
-  if (hex.size() != 7 || hex[0] != '#') return false;
-  for (int i = 0; i < 3; ++i) {
-    unsigned value = 0;
-    for (char c : hex.substr(1 + 2 * static_cast<std::size_t>(i), 2)) {
-      value <<= 4;
-      if (c >= '0' && c <= '9') {
-        value |= static_cast<unsigned>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        value |= static_cast<unsigned>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        value |= static_cast<unsigned>(c - 'A' + 10);
-      } else {
-        return false;
-      }
-    }
-    rgb[i] = static_cast<unsigned char>(value);
-  }
-  return true;
-}
 
 double toLinear(unsigned char c) {
   const double v = c / 255.0;
@@ -52,13 +30,21 @@ unsigned char fromLinear(double v) {
 // The colour a fraction t (0..1) of the way between two colours given in
 // linear light, so the middle of the gradient is not muddy.
 Color blend(const double a[3], const double b[3], double t) {
-  return Color::hex(fmt::format("#{:02x}{:02x}{:02x}", fromLinear(a[0] + (b[0] - a[0]) * t),
-                                fromLinear(a[1] + (b[1] - a[1]) * t), fromLinear(a[2] + (b[2] - a[2]) * t)));
+  return Color::fromRgb({fromLinear(a[0] + (b[0] - a[0]) * t), fromLinear(a[1] + (b[1] - a[1]) * t),
+                         fromLinear(a[2] + (b[2] - a[2]) * t)});
+}
+
+// A colour's value in linear light; black when it is not a 24-bit colour.
+void linearOf(const Color& c, bool dark, double out[3]) {
+  const Color::Rgb v = c.rgb(dark).value_or(Color::Rgb{});
+  out[0] = toLinear(v.r);
+  out[1] = toLinear(v.g);
+  out[2] = toLinear(v.b);
 }
 
 // Appends `text` drawn in foreground `c`; the caller resets at the end.
 void appendColored(std::string& out, const Color& c, std::string_view text, const ColorEnv& env) {
-  if (env.profile != ColorProfile::NoColor) {
+  if (env.profile != ColorProfile::kNoColor) {
     const std::size_t mark = out.size();
     out += "\x1b[";
     if (!c.appendSgr(out, false, env)) {
@@ -73,9 +59,9 @@ void appendColored(std::string& out, const Color& c, std::string_view text, cons
 }  // namespace
 
 Progress::Progress()
-    : id_(gNextProgressId++), spring_(1 / kFps, kDefaultFrequency, kDefaultDamping) {
-  setSolidFill(Color::hex("#7D6BF0"));
-  emptyColor_ = Color::hex("#5A5A5A");
+    : spring_(1 / kFps, kDefaultFrequency, kDefaultDamping) {
+  setSolidFill(theme().colors.accent);
+  emptyColor_ = theme().colors.track;
 }
 
 void Progress::setSpring(double frequency, double damping) { spring_ = Spring(1 / kFps, frequency, damping); }
@@ -85,13 +71,9 @@ void Progress::setSolidFill(Color c) {
   gradient_ = false;
 }
 
-void Progress::setGradient(std::string_view from, std::string_view to, bool scaled) {
-  unsigned char a[3], b[3];
-  if (!parseHex(from, a) || !parseHex(to, b)) return;
-  for (int i = 0; i < 3; ++i) {
-    from_[i] = toLinear(a[i]);
-    to_[i] = toLinear(b[i]);
-  }
+void Progress::setGradient(Color from, Color to, bool scaled) {
+  gradientFrom_ = from;
+  gradientTo_ = to;
   gradient_ = true;
   scaled_ = scaled;
 }
@@ -106,19 +88,19 @@ bool Progress::isAnimating() const {
 }
 
 tea::Cmd Progress::nextFrame() {
-  ++tag_;  // frames already in flight are now stale
-  const ProgressFrameMsg msg{id_, tag_};
-  return tea::Tick(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                       std::chrono::duration<double>(1 / kFps)),
-                   [msg](std::chrono::steady_clock::time_point) -> tea::Msg { return msg; });
+  // Frames already in flight become stale.
+  return frames_.schedule(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(1 / kFps)),
+                          [](tea::TickTag tag, auto) { return ProgressFrameMsg{tag}; });
 }
 
 tea::Cmd Progress::update(const tea::Msg& msg) {
   const auto* frame = std::any_cast<ProgressFrameMsg>(&msg);
-  if (frame == nullptr || frame->id != id_ || frame->tag != tag_) return {};
+  if (frame == nullptr || !frames_.current(frame->tag)) return {};
   if (isAnimating()) motion_ = spring_.update(motion_, target_);
   if (!isAnimating()) {
     motion_ = {target_, 0};  // settled: draw the target exactly and stop the frames
+    frames_.stop();
     return {};
   }
   return nextFrame();
@@ -140,15 +122,18 @@ std::string Progress::viewAs(double fraction) const {
   out.reserve(static_cast<std::size_t>(barWidth) * 24);
   if (gradient_) {
     const int span = scaled_ ? filled : barWidth;
+    double from[3], to[3];
+    linearOf(gradientFrom_, env.darkBackground, from);
+    linearOf(gradientTo_, env.darkBackground, to);
     for (int i = 0; i < filled; ++i) {
       const double t = span > 1 ? static_cast<double>(i) / (span - 1) : 0.0;
-      appendColored(out, blend(from_, to_, t), fullChar_, env);
+      appendColored(out, blend(from, to, t), fullChar_, env);
     }
   } else if (filled > 0) {
     appendColored(out, fullColor_, repeat(fullChar_, filled), env);
   }
   if (barWidth > filled) appendColored(out, emptyColor_, repeat(emptyChar_, barWidth - filled), env);
-  if (env.profile != ColorProfile::NoColor && !out.empty()) out += kReset;
+  if (env.profile != ColorProfile::kNoColor && !out.empty()) out += kReset;
   if (!pct.empty()) out += percentageStyle_.render(pct);
   return out;
 }

@@ -11,21 +11,19 @@
 #include <string>
 
 #include "tea/cmd.h"
+#include "tea/tick_chain.h"
 #include "ui/progress_spring.h"
 #include "ui/style.h"
 
 namespace otx::ui {
 
 struct ProgressFrameMsg {
-  int id = 0;
-  int tag = 0;
+  tea::TickTag tag = 0;
 };
 
 class Progress {
  public:
   Progress();
-
-  int id() const { return id_; }
 
   // --- the target and the animation ---
   // The fraction the bar moves to (0 to 1).
@@ -64,10 +62,11 @@ class Progress {
 
   // One colour for the filled part.
   void setSolidFill(Color c);
-  // A gradient from `from` to `to` ("#RRGGBB"). Unscaled, the gradient spans
+  // A gradient from `from` to `to` (24-bit colours; an adaptive one uses the
+  // side of the terminal's background). Unscaled, the gradient spans
   // the whole bar and the filled part shows its first colours; scaled, it
   // spans the filled part whatever its size.
-  void setGradient(std::string_view from, std::string_view to, bool scaled = false);
+  void setGradient(Color from, Color to, bool scaled = false);
   void setEmptyColor(Color c) { emptyColor_ = c; }
   void setFullChar(std::string ch) { fullChar_ = std::move(ch); }
   void setEmptyChar(std::string ch) { emptyChar_ = std::move(ch); }
@@ -79,8 +78,7 @@ class Progress {
   tea::Cmd nextFrame();
   std::string percentageText(double fraction) const;
 
-  int id_;
-  int tag_ = 0;
+  tea::TickChain frames_;
   double target_ = 0;
   Spring::State motion_;
   Spring spring_;
@@ -94,8 +92,8 @@ class Progress {
   Color emptyColor_;
   bool gradient_ = false;
   bool scaled_ = false;
-  double from_[3] = {0, 0, 0};  // gradient ends in linear light
-  double to_[3] = {0, 0, 0};
+  Color gradientFrom_;
+  Color gradientTo_;
 };
 
 }  // namespace otx::ui

@@ -73,29 +73,30 @@ TEST(Progress, ANewTargetReplacesTheFramesInFlight) {
   ASSERT_EQ(h.pendingTicks(), 2u);
   h.tick();  // the stale frame is dropped; only one chain continues
   EXPECT_EQ(h.pendingTicks(), 1u);
-  const int id = h.model().id();
   const double before = h.model().shown();
-  h.send(ProgressFrameMsg{id + 1000, 0});
+  Progress other;
+  h.send(testing::collectMessages(other.setPercent(1)).at(0));
+  h.send(ProgressFrameMsg{0});
   EXPECT_EQ(h.model().shown(), before);
   h.run(h.model().decrPercent(5));
   EXPECT_EQ(h.model().percent(), 0.0);
 }
 
 TEST(Progress, GradientRunsBetweenItsTwoColours) {
-  setColorEnv({ColorProfile::TrueColor, true});
+  setColorEnv({ColorProfile::kTrueColor, true});
   const std::string red = "38;2;255;0;0";
   const std::string blue = "38;2;0;0;255";
   Progress p;
   p.setWidth(10);
   p.setShowPercentage(false);
-  p.setGradient("#FF0000", "#0000ff");
+  p.setGradient(Color::hex("#FF0000"), Color::hex("#0000ff"));
   EXPECT_NE(p.viewAs(1).find(red), std::string::npos);
   EXPECT_NE(p.viewAs(1).find(blue), std::string::npos);
   // Unscaled, half a bar shows only the first half of the colours.
   EXPECT_NE(p.viewAs(0.5).find(red), std::string::npos);
   EXPECT_EQ(p.viewAs(0.5).find(blue), std::string::npos);
   // Scaled, the filled part always ends on the second colour.
-  p.setGradient("#ff0000", "#0000ff", true);
+  p.setGradient(Color::hex("#ff0000"), Color::hex("#0000ff"), true);
   EXPECT_NE(p.viewAs(0.5).find(blue), std::string::npos);
   // A solid fill uses its one colour.
   p.setSolidFill(Color::hex("#00ff00"));

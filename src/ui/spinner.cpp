@@ -1,11 +1,6 @@
 #include "ui/spinner.h"
 
-#include <atomic>
-
 namespace otx::ui {
-namespace {
-std::atomic<int> gNextSpinnerId{1};
-}
 
 namespace spinners {
 SpinnerFrames line() { return {{"|", "/", "-", "\\"}, 10}; }
@@ -14,7 +9,7 @@ SpinnerFrames points() { return {{"∙∙∙", "●∙∙", "∙●∙", "∙∙
 SpinnerFrames pulse() { return {{"▁", "▃", "▅", "▇", "▅", "▃"}, 8}; }
 }  // namespace spinners
 
-Spinner::Spinner(SpinnerFrames frames) : frames_(std::move(frames)), id_(gNextSpinnerId++) {}
+Spinner::Spinner(SpinnerFrames frames) : frames_(std::move(frames)) {}
 
 void Spinner::setFrames(SpinnerFrames frames) {
   frames_ = std::move(frames);
@@ -27,20 +22,20 @@ std::chrono::steady_clock::duration Spinner::interval() const {
 }
 
 tea::Cmd Spinner::tick() {
-  if (frames_.frames.size() < 2 || !(frames_.fps > 0)) return {};
-  const int id = id_;
-  const int tag = tag_;
-  return tea::Tick(interval(), [id, tag](std::chrono::steady_clock::time_point at) -> tea::Msg {
-    return SpinnerTickMsg{id, tag, at};
+  if (frames_.frames.size() < 2 || !(frames_.fps > 0)) {
+    ticks_.stop();
+    return {};
+  }
+  return ticks_.schedule(interval(), [](tea::TickTag tag, std::chrono::steady_clock::time_point at) {
+    return SpinnerTickMsg{tag, at};
   });
 }
 
 tea::Cmd Spinner::update(const tea::Msg& msg) {
   const auto* t = std::any_cast<SpinnerTickMsg>(&msg);
-  if (t == nullptr || t->id != id_ || t->tag != tag_) return {};
+  if (t == nullptr || !ticks_.current(t->tag)) return {};
   if (frames_.frames.empty()) return {};
   frame_ = (frame_ + 1) % frames_.frames.size();
-  ++tag_;
   return tick();
 }
 

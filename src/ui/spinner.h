@@ -1,24 +1,23 @@
 #pragma once
 // An activity indicator: a list of frames shown in turn at a fixed rate.
 //
-// Ticks are tagged with the spinner's id and a sequence number. Only the tick
-// carrying the latest sequence number of this spinner advances it; a tick of
-// another spinner or an older tick (a chain started twice, a tick still in
-// flight when the animation was restarted) is ignored, so at most one chain
-// of ticks drives a spinner and several spinners share a screen.
+// Ticks are tagged ticks (tea/tick_chain.h): only the latest tick of this
+// spinner advances it; a tick of another spinner or an older tick (a chain
+// started twice, a tick from an earlier visit of a copied screen) is ignored,
+// so at most one chain of ticks drives a spinner and several share a screen.
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "tea/cmd.h"
+#include "tea/tick_chain.h"
 #include "ui/style.h"
 
 namespace otx::ui {
 
 struct SpinnerTickMsg {
-  int id = 0;
-  int tag = 0;
+  tea::TickTag tag = 0;
   std::chrono::steady_clock::time_point time;
 };
 
@@ -39,14 +38,14 @@ class Spinner {
  public:
   explicit Spinner(SpinnerFrames frames = spinners::line());
 
-  int id() const { return id_; }
   const SpinnerFrames& frames() const { return frames_; }
   // Replaces the frames and rate and starts again at the first frame.
   void setFrames(SpinnerFrames frames);
   void setStyle(Style style) { style_ = std::move(style); }
 
   // Starts the animation: the returned command delivers the next tick after
-  // one frame interval. No command when there is nothing to animate.
+  // one frame interval; a tick of an earlier start becomes stale. No command
+  // when there is nothing to animate.
   tea::Cmd init() { return tick(); }
   tea::Cmd tick();
 
@@ -62,8 +61,7 @@ class Spinner {
 
   SpinnerFrames frames_;
   Style style_;
-  int id_;
-  int tag_ = 0;
+  tea::TickChain ticks_;
   std::size_t frame_ = 0;
 };
 

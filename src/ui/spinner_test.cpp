@@ -36,17 +36,32 @@ TEST(Spinner, AStartedTwiceSpinnerStillAdvancesOneFramePerTick) {
   EXPECT_EQ(h.pendingTicks(), 1u);
 }
 
+// The tick message a command delivers.
+SpinnerTickMsg tickOf(const tea::Cmd& cmd) {
+  return std::any_cast<SpinnerTickMsg>(testing::collectMessages(cmd).at(0));
+}
+
 TEST(Spinner, IgnoresTicksOfOtherSpinnersAndOldTicks) {
   Spinner a(spinners::line());
   Spinner b(spinners::line());
-  ASSERT_NE(a.id(), b.id());
-  const auto now = std::chrono::steady_clock::now();
-  EXPECT_FALSE(a.update(SpinnerTickMsg{b.id(), 0, now}));
+  const auto first = tickOf(a.init());
+  EXPECT_FALSE(a.update(tickOf(b.init())));
   EXPECT_EQ(a.frameIndex(), 0u);
-  EXPECT_TRUE(a.update(SpinnerTickMsg{a.id(), 0, now}));
+  EXPECT_TRUE(a.update(first));
   EXPECT_EQ(a.frameIndex(), 1u);
-  EXPECT_FALSE(a.update(SpinnerTickMsg{a.id(), 0, now}));  // already handled
+  EXPECT_FALSE(a.update(first));  // already handled
   EXPECT_EQ(a.frameIndex(), 1u);
+}
+
+TEST(Spinner, TickLeftFromAnEarlierVisitNeverDrivesALaterCopy) {
+  // A screen keeps its spinner as built; each visit animates a fresh copy.
+  const Spinner built(spinners::line());
+  Spinner firstVisit = built;
+  const auto leftOver = tickOf(firstVisit.update(tickOf(firstVisit.init())));
+  Spinner secondVisit = built;
+  ASSERT_TRUE(secondVisit.update(tickOf(secondVisit.init())));
+  EXPECT_FALSE(secondVisit.update(leftOver));
+  EXPECT_EQ(secondVisit.frameIndex(), 1u);
 }
 
 TEST(Spinner, NothingToAnimateGivesNoTicks) {

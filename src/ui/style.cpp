@@ -317,7 +317,7 @@ std::string Style::render(std::string_view text) const {
     std::string params;
     if (bg_.appendSgr(params, true, env)) bgOpen = "\x1b[" + params + "m";
   }
-  const bool rectangular = width_ > 0 || align_ != Align::Left || hasBorder() || pad_[kLeft] > 0 ||
+  const bool rectangular = width_ > 0 || align_ != Align::kLeft || hasBorder() || pad_[kLeft] > 0 ||
                            pad_[kRight] > 0 || !bgOpen.empty() || height_ > 0 || pad_[kTop] > 0 ||
                            pad_[kBottom] > 0;
 
@@ -327,9 +327,9 @@ std::string Style::render(std::string_view text) const {
   int blankAbove = 0, blankBelow = 0;
   if (wantText > textLines) {
     const int extra = wantText - textLines;
-    if (alignV_ == Pos::Center) {
+    if (alignV_ == Pos::kCenter) {
       blankAbove = extra / 2;
-    } else if (alignV_ == Pos::Bottom) {
+    } else if (alignV_ == Pos::kBottom) {
       blankAbove = extra;
     }
     blankBelow = extra - blankAbove;
@@ -356,9 +356,9 @@ std::string Style::render(std::string_view text) const {
     }
     const int gap = innerWidth - widths[k];
     int left = 0;
-    if (align_ == Align::Center) {
+    if (align_ == Align::kCenter) {
       left = gap / 2;
-    } else if (align_ == Align::Right) {
+    } else if (align_ == Align::kRight) {
       left = gap;
     }
     appendBlanks(r, pad_[kLeft] + left, bgOpen);

@@ -25,9 +25,9 @@
 namespace otx::ui {
 
 // Where a block or line sits in the room it is given.
-enum class Align { Left, Center, Right };
+enum class Align { kLeft, kCenter, kRight };
 // Position along an axis for joins and placement; Top/Left start, Bottom/Right end.
-enum class Pos { Top, Left = Top, Center, Bottom, Right = Bottom };
+enum class Pos { kTop, kLeft = kTop, kCenter, kBottom, kRight = kBottom };
 
 class Style {
  public:
@@ -139,8 +139,8 @@ class Style {
   std::uint16_t attrOn_ = 0;   // their values
   bool fgSet_ = false, bgSet_ = false;
   int width_ = 0, height_ = 0, maxWidth_ = 0, maxHeight_ = 0;
-  Align align_ = Align::Left;
-  Pos alignV_ = Pos::Top;
+  Align align_ = Align::kLeft;
+  Pos alignV_ = Pos::kTop;
   int tabWidth_ = 4;
   bool inline_ = false;
   int pad_[4] = {0, 0, 0, 0};     // top, right, bottom, left

@@ -13,7 +13,7 @@ class StyleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = colorEnv();
-    setColorEnv({ColorProfile::TrueColor, true});
+    setColorEnv({ColorProfile::kTrueColor, true});
   }
   void TearDown() override { setColorEnv(saved_); }
 
@@ -54,11 +54,11 @@ TEST_F(StyleTest, WidthPaddingAlignmentAndMargin) {
       {"width wraps the text", Style().width(5), "hello world", "hello\nworld"},
       {"width counts padding", Style().width(8).paddingLeft(2), "aaa bbb", "  aaa   \n  bbb   "},
       {"left", Style().width(6), "ab", "ab    "},
-      {"center", Style().width(6).align(Align::Center), "ab", "  ab  "},
-      {"right", Style().width(6).align(Align::Right), "ab\nabcd", "    ab\n  abcd"},
+      {"center", Style().width(6).align(Align::kCenter), "ab", "  ab  "},
+      {"right", Style().width(6).align(Align::kRight), "ab\nabcd", "    ab\n  abcd"},
       {"padding all sides", Style().padding(1, 2), "x", "     \n  x  \n     "},
       {"height pads below", Style().height(3), "x", "x\n \n "},
-      {"height aligned bottom", Style().height(3).alignVertical(Pos::Bottom), "x", " \n \nx"},
+      {"height aligned bottom", Style().height(3).alignVertical(Pos::kBottom), "x", " \n \nx"},
       {"margin", Style().margin(1, 2).border(normalBorder()), "x",
        "       \n  ┌─┐  \n  │x│  \n  └─┘  \n       "},
       {"max width cuts the block", Style().border(normalBorder()).maxWidth(3), "abcd",
@@ -84,10 +84,10 @@ TEST_F(StyleTest, ColoursAndAttributesBecomeSgr) {
     ColorEnv env;
     std::string want;
   };
-  const ColorEnv trueDark{ColorProfile::TrueColor, true};
-  const ColorEnv trueLight{ColorProfile::TrueColor, false};
-  const ColorEnv palette{ColorProfile::Ansi256, true};
-  const ColorEnv none{ColorProfile::NoColor, true};
+  const ColorEnv trueDark{ColorProfile::kTrueColor, true};
+  const ColorEnv trueLight{ColorProfile::kTrueColor, false};
+  const ColorEnv palette{ColorProfile::kAnsi256, true};
+  const ColorEnv none{ColorProfile::kNoColor, true};
   const Color adaptive = Color::adaptive(Color::hex("#000000"), Color::hex("#FFFFFF"));
   const Case cases[] = {
       {"hex", Style().foreground(Color::hex("#FF0000")), trueDark, "\x1b[38;2;255;0;0m"},

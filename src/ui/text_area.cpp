@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 namespace {
@@ -14,7 +15,7 @@ int cellsOf(const edit::Graphemes& line, std::size_t i) {
 }  // namespace
 
 TextArea::TextArea() {
-  placeholderStyle_ = Style().foreground(Color::adaptive(Color::hex("#9A9A9A"), Color::hex("#6C6C6C")));
+  placeholderStyle_ = theme().placeholder;
 }
 
 tea::Cmd TextArea::focus() { return cursor_.focus(); }
@@ -91,6 +92,7 @@ void TextArea::insert(const edit::Graphemes& text) {
   const std::size_t count = std::min(text.size(), room());
   if (count == 0) return;
   // Cut the line at the cursor, append the text, then put the rest back.
+  const std::size_t startRow = row_, startCol = col_;
   edit::Graphemes tail(lines_[row_].begin() + static_cast<std::ptrdiff_t>(col_), lines_[row_].end());
   lines_[row_].resize(col_);
   for (std::size_t i = 0; i < count; ++i) {
@@ -103,6 +105,9 @@ void TextArea::insert(const edit::Graphemes& text) {
   }
   col_ = lines_[row_].size();
   lines_[row_].insert(lines_[row_].end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+  // Typed text segments as pasted text does: join across both edges.
+  edit::joinAt(lines_[row_], col_);
+  if (edit::joinAt(lines_[startRow], startCol) && startRow == row_) --col_;
 }
 
 void TextArea::newline() { insert(edit::Graphemes{"\n"}); }

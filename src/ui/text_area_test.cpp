@@ -138,5 +138,15 @@ TEST(TextArea, PlaceholderShowsWhileEmptyAndBlurIgnoresKeys) {
   EXPECT_EQ(rowsOf(h.view()), (std::vector<std::string>{">x", ">"}));
 }
 
+TEST(TextArea, TypedCombiningMarkJoinsItsLetter) {
+  auto h = focusedArea();
+  h.type("cafe\xcc\x81").key("enter").type("\xf0\x9f\x87\xab\xf0\x9f\x87\xb7");
+  EXPECT_EQ(h.model().value(), "cafe\xcc\x81\n\xf0\x9f\x87\xab\xf0\x9f\x87\xb7");
+  h.key("backspace");  // the whole flag
+  h.key("backspace");  // the line break
+  h.key("backspace");  // the accented letter
+  EXPECT_EQ(h.model().value(), "caf");
+}
+
 }  // namespace
 }  // namespace otx::ui

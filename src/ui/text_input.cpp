@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "ui/text.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 
 TextInput::TextInput() {
-  placeholderStyle_ = Style().foreground(Color::adaptive(Color::hex("#9A9A9A"), Color::hex("#6C6C6C")));
+  placeholderStyle_ = theme().placeholder;
 }
 
 tea::Cmd TextInput::focus() { return cursor_.focus(); }
@@ -64,20 +65,23 @@ std::size_t TextInput::room() const {
 void TextInput::insert(edit::Graphemes text) {
   if (text.size() > room()) text.resize(room());
   if (text.empty()) return;
+  // Inserted into a copy only when a validator may refuse it.
+  edit::Graphemes candidate;
+  edit::Graphemes& target = validate_ ? (candidate = value_) : value_;
+  const std::size_t end = pos_ + text.size();
+  target.insert(target.begin() + static_cast<std::ptrdiff_t>(pos_), std::make_move_iterator(text.begin()),
+                std::make_move_iterator(text.end()));
+  edit::joinAt(target, end);
+  const bool joinedLeft = edit::joinAt(target, pos_);
   if (validate_) {
-    edit::Graphemes candidate = value_;
-    candidate.insert(candidate.begin() + static_cast<std::ptrdiff_t>(pos_), text.begin(), text.end());
     if (auto ok = validate_(edit::join(candidate)); !ok) {
       err_ = ok.error();  // refused: the value stays as it was
       return;
     }
     err_.reset();
     value_ = std::move(candidate);
-  } else {
-    value_.insert(value_.begin() + static_cast<std::ptrdiff_t>(pos_), std::make_move_iterator(text.begin()),
-                  std::make_move_iterator(text.end()));
   }
-  pos_ += text.size();
+  pos_ = end - (joinedLeft ? 1 : 0);
 }
 
 void TextInput::erase(std::size_t from, std::size_t to) {
@@ -131,11 +135,11 @@ tea::Cmd TextInput::update(const tea::Msg& msg) {
 
 std::string TextInput::shown(std::size_t i) const {
   switch (echoMode_) {
-    case EchoMode::Normal:
+    case EchoMode::kNormal:
       return value_[i];
-    case EchoMode::Password:
+    case EchoMode::kPassword:
       return echoChar_;
-    case EchoMode::None:
+    case EchoMode::kNone:
       return {};
   }
   return {};

@@ -24,9 +24,9 @@
 namespace otx::ui {
 
 enum class EchoMode {
-  Normal,    // the text as typed
-  Password,  // one echo character ("*") per character typed
-  None,      // nothing but the cursor
+  kNormal,    // the text as typed
+  kPassword,  // one echo character ("*") per character typed
+  kNone,      // nothing but the cursor
 };
 
 class TextInput {
@@ -88,6 +88,9 @@ class TextInput {
   int width() const { return width_; }
   void setWidth(int cells);
   // Largest number of characters; 0 means no limit. Cuts a longer value.
+  // A field starts with kDefaultCharLimit: a single line longer than any
+  // path, so a stray multi-megabyte paste costs no more than a long line.
+  static constexpr int kDefaultCharLimit = 4096;
   int charLimit() const { return charLimit_; }
   void setCharLimit(int limit);
   EchoMode echoMode() const { return echoMode_; }
@@ -125,8 +128,8 @@ class TextInput {
   std::string prompt_ = "> ";
   std::string placeholder_;
   int width_ = 0;
-  int charLimit_ = 0;
-  EchoMode echoMode_ = EchoMode::Normal;
+  int charLimit_ = kDefaultCharLimit;
+  EchoMode echoMode_ = EchoMode::kNormal;
   std::string echoChar_ = "*";
   Validator validate_;
   KeyMap keys_;

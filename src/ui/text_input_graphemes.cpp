@@ -39,9 +39,22 @@ Graphemes split(std::string_view text, std::size_t max) {
   return out;
 }
 
+bool joinAt(Graphemes& g, std::size_t at) {
+  if (at == 0 || at >= g.size()) return false;
+  auto parts = split(g[at - 1] + g[at], 2);
+  if (parts.size() != 1) return false;
+  g[at - 1] = std::move(parts.front());
+  g.erase(g.begin() + static_cast<std::ptrdiff_t>(at));
+  return true;
+}
+
 Graphemes sanitize(std::string_view text, bool keepLineBreaks, std::size_t max) {
   // Control characters are dropped byte-wise first (C0 and DEL are single
   // bytes; C1 is C2 80..C2 9F), so the split below can stop at `max`.
+  // With a limit, only the bytes that can hold `max` clusters are looked at
+  // (a cluster longer than kClusterBytes is cut, as the renderer would).
+  constexpr std::size_t kClusterBytes = 64;
+  if (max != std::string::npos && max < text.size() / kClusterBytes) text = text.substr(0, max * kClusterBytes);
   std::string clean;
   clean.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -26,6 +26,12 @@ Graphemes sanitize(std::string_view text, bool keepLineBreaks, std::size_t max =
 
 std::string join(const Graphemes& g, std::size_t from = 0, std::size_t to = std::string::npos);
 
+// Joins the clusters on either side of index `at` when together they form one
+// (a combining mark typed after its letter, the second half of a flag, the
+// next person of a ZWJ family), so typed text segments as pasted text does.
+// True when they were joined: the cluster at `at` is gone.
+bool joinAt(Graphemes& g, std::size_t at);
+
 // True for a cluster that is text (no control characters such as ESC, DEL,
 // line breaks or tabs).
 bool printable(std::string_view cluster);

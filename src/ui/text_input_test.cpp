@@ -110,7 +110,7 @@ TEST(TextInput, ValidatorRefusesAKeystrokeButDeletionsStillWork) {
 
 TEST(TextInput, PasswordEchoNeverShowsTheText) {
   TextInput in;
-  in.setEchoMode(EchoMode::Password);
+  in.setEchoMode(EchoMode::kPassword);
   auto h = focusedInput(in);
   h.type("s3cr3t");
   EXPECT_EQ(h.model().value(), "s3cr3t");
@@ -118,7 +118,7 @@ TEST(TextInput, PasswordEchoNeverShowsTheText) {
   EXPECT_EQ(h.rawView().find("s3cr3t"), std::string::npos);
   h.key("home");
   EXPECT_EQ(h.rawView().find('s'), std::string::npos);
-  h.model().setEchoMode(EchoMode::None);
+  h.model().setEchoMode(EchoMode::kNone);
   EXPECT_EQ(h.view(), ">  ");
 }
 
@@ -167,6 +167,45 @@ TEST(TextInput, PastesAreCleanedAndGraphemesStayWhole) {
   // Invalid bytes never reach the value.
   h.paste("\xff\xfe");
   EXPECT_EQ(h.model().value(), "caf\xef\xbf\xbd\xef\xbf\xbd");
+}
+
+// Typed one code point at a time (as keys arrive) or pasted whole, a cluster
+// is one character, and the cursor never rests inside it.
+TEST(TextInput, TypedAndPastedTextSegmentAlike) {
+  const std::vector<std::string> clusters = {
+      "e\xcc\x81",                                                              // e + combining acute
+      "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7",                                      // a flag: two regional letters
+      "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",  // a ZWJ family
+  };
+  for (const auto& c : clusters) {
+    auto typed = focusedInput();
+    typed.type("a" + c + "b");
+    auto pasted = focusedInput();
+    pasted.paste("a" + c + "b");
+    for (auto* h : {&typed, &pasted}) {
+      EXPECT_EQ(h->model().value(), "a" + c + "b");
+      EXPECT_EQ(h->model().length(), 3u) << ::testing::PrintToString(c);
+      EXPECT_EQ(h->model().position(), 3u);
+    }
+    // One backspace takes the whole cluster.
+    typed.key("left").key("backspace");
+    EXPECT_EQ(typed.model().value(), "ab");
+  }
+  // Typing the mark after its letter with the cursor mid-text.
+  auto h = focusedInput();
+  h.type("cafe!").key("left").type("\xcc\x81");
+  EXPECT_EQ(h.model().value(), "cafe\xcc\x81!");
+  EXPECT_EQ(h.model().length(), 5u);
+  EXPECT_EQ(h.model().position(), 4u);
+}
+
+TEST(TextInput, DefaultLimitBoundsAHugePasteAndZeroLiftsIt) {
+  auto h = focusedInput();
+  h.paste(std::string(100000, 'x'));
+  EXPECT_EQ(h.model().length(), static_cast<std::size_t>(TextInput::kDefaultCharLimit));
+  h.model().setCharLimit(0);
+  h.paste(std::string(10, 'y'));
+  EXPECT_EQ(h.model().length(), static_cast<std::size_t>(TextInput::kDefaultCharLimit) + 10);
 }
 
 }  // namespace

@@ -51,16 +51,24 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
   const auto& s = d.screen();
   EXPECT_TRUE(s.altScreen());
-  EXPECT_EQ(s.row(0), "Keys  Input  Area  Spinner  Progress");
-  EXPECT_TRUE(s.cell(0, 0).reverse);   // the current section
-  EXPECT_FALSE(s.cell(0, 6).reverse);  // "Input"
+  EXPECT_EQ(s.row(0), "Keys List Input Area Spinner Bars Pages");
+  EXPECT_TRUE(s.cell(0, 0).reverse);    // the current section
+  EXPECT_FALSE(s.cell(0, 10).reverse);  // "Input"
   EXPECT_TRUE(footerReads(s, "q quit"));
   EXPECT_NE(d.screenText().find("CTRL+K: show keyboard shortcuts"), std::string::npos);
+
+  // The choice list and a log with its scroll bar.
+  d.press("tab");
+  ASSERT_TRUE(d.waitFor("[*] Yes, I would like to set up"));
+  d.press("down");
+  ASSERT_TRUE(d.waitFor("[ ] Yes, I would like to set up"));
+  EXPECT_NE(d.screenText().find("[*] No, I do not want"), std::string::npos);
+  EXPECT_TRUE(footerReads(s, "↓ down"));
 
   // Text fields: typing, a refused keystroke, password echo.
   d.press("tab");
   ASSERT_TRUE(d.waitFor("Host     > primary.example.com"));
-  EXPECT_TRUE(s.cell(0, 6).reverse);
+  EXPECT_TRUE(s.cell(0, 10).reverse);
   EXPECT_TRUE(footerReads(s, "ctrl+c quit"));
   d.type("db01.example.com");
   ASSERT_TRUE(d.waitFor("host = db01.example.com"));
@@ -86,8 +94,8 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   // Spinners turn by themselves.
   d.press("tab");
   ASSERT_TRUE(d.waitFor("points"));
-  const std::string first = s.row(2);
-  EXPECT_TRUE(d.waitUntil([&](const VtScreen& v) { return v.row(2) != first; }));
+  const std::string first = s.row(3);
+  EXPECT_TRUE(d.waitUntil([&](const VtScreen& v) { return v.row(3) != first; }));
 
   // Progress bars glide to the target.
   d.press("tab");
@@ -95,9 +103,16 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   for (int i = 0; i < 5; ++i) d.press("right");
   ASSERT_TRUE(d.waitFor("target 50%"));
   EXPECT_TRUE(d.waitUntil([](const VtScreen& v) {
-    return v.row(2).ends_with(" 50%") && v.row(3).ends_with(" 50%");
+    return v.row(3).ends_with(" 50%") && v.row(4).ends_with(" 50%");
   }));
-  EXPECT_TRUE(s.row(4).ends_with(" 25%"));
+  EXPECT_TRUE(s.row(5).ends_with(" 25%"));
+
+  // The wizard's help pages, rendered for the terminal.
+  d.press("tab");
+  ASSERT_TRUE(d.waitFor("P1Compilers.md (1/24)"));
+  EXPECT_NE(d.screenText().find("Compilers"), std::string::npos);
+  d.press("up");
+  ASSERT_TRUE(d.waitFor("(24/24)"));
 
   d.press("q");
   EXPECT_EQ(d.waitExit(), 0);
@@ -116,13 +131,15 @@ TEST(Gallery, LaysItselfOutAgainAfterAResize) {
   EXPECT_TRUE(footerReads(d.screen(), "q quit"));
   d.resize(40, 10);
   // The full form of the sample is cut at the narrower width.
-  EXPECT_TRUE(d.waitFor(" ENTER: continue                …"));
+  EXPECT_TRUE(d.waitFor("    ↑↓: navigate                …"));
   // The footer stays on the new last row right after the resize.
   EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "q quit"); })) << d.screenText();
-  // And on the next frame too.
+  // And on the next frames too.
+  d.press("tab");
+  EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "pgdn scroll down"); })) << d.screenText();
   d.press("tab");
   EXPECT_TRUE(d.waitUntil([](const VtScreen& v) { return footerReads(v, "ctrl+c quit"); })) << d.screenText();
-  EXPECT_EQ(d.screen().row(0), "Keys  Input  Area  Spinner  Progress");
+  EXPECT_EQ(d.screen().row(0), "Keys List Input Area Spinner Bars Pages");
   d.press("ctrl+c");
   EXPECT_EQ(d.waitExit(), 0);
 }
@@ -130,6 +147,7 @@ TEST(Gallery, LaysItselfOutAgainAfterAResize) {
 TEST(Gallery, CtrlCQuitsWhileAFieldHasTheFocusAndQIsText) {
   PtyDriver d(galleryAt(100, 30));
   ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
+  d.press("tab");
   d.press("tab");
   ASSERT_TRUE(d.waitFor("Host     >"));
   d.type("q");
@@ -141,9 +159,7 @@ TEST(Gallery, CtrlCQuitsWhileAFieldHasTheFocusAndQIsText) {
 TEST(Gallery, TerminationSignalRestoresTheScreen) {
   PtyDriver d(galleryAt(100, 30));
   ASSERT_TRUE(d.waitFor("Bindings carry their own help text."));
-  d.press("tab");
-  d.press("tab");
-  d.press("tab");  // spinners running
+  for (int i = 0; i < 4; ++i) d.press("tab");  // spinners running
   ASSERT_TRUE(d.waitFor("points"));
   d.signal(SIGTERM);
   const auto status = d.waitExit();

@@ -9,9 +9,12 @@
 // clock moves on and the ticks due by then fire in time order). Commands run
 // inline, so a command that blocks blocks the test.
 //
-// Quit, clear-screen and suspend requests are recorded, not delivered, as the
-// program does; Batch and Sequence are unpacked (a sequence's next command
-// runs only after the previous message was handled).
+// Messages go through the runtime's own dispatcher: quit, clear-screen and
+// suspend requests are recorded, not delivered, as the program does; Batch and
+// Sequence are unpacked (a sequence's next command runs only after the
+// previous message was handled); a replacement model takes the model's place,
+// whatever its type. A model (init, update returning Next, view) is held as a
+// tea::Model; model() is the M in place, as<T>() whatever replaced it.
 
 #include <algorithm>
 #include <chrono>
@@ -19,12 +22,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "tea/cmd.h"
+#include "tea/dispatcher.h"
 #include "tea/model.h"
 #include "tea/msg.h"
 
@@ -53,14 +59,14 @@ class Headless {
   Headless& init()
     requires requires(M m) { m.init(); }
   {
-    enqueue(model_.init(), nullptr);
+    dispatcher().run(tea::Cmd(model_.init()));
     drain();
     return *this;
   }
 
   // Delivers `msg` and runs what follows until idle.
   Headless& send(tea::Msg msg) {
-    deliver(std::move(msg));
+    dispatcher().handle(std::move(msg));
     drain();
     return *this;
   }
@@ -74,7 +80,7 @@ class Headless {
   Headless& resize(int width, int height) { return send(tea::WindowSizeMsg{width, height}); }
   // Runs `cmd` as if update() had returned it.
   Headless& run(tea::Cmd cmd) {
-    enqueue(std::move(cmd), nullptr);
+    dispatcher().run(std::move(cmd));
     drain();
     return *this;
   }
@@ -114,8 +120,27 @@ class Headless {
   std::string view() const { return stripAnsi(rawView()); }
   std::string rawView() const { return model_.view(); }
 
-  M& model() { return model_; }
-  const M& model() const { return model_; }
+  // The model in place. Throws when a replacement of another type took its
+  // place (read that one through as<T>()).
+  M& model() { return const_cast<M&>(std::as_const(*this).model()); }
+  const M& model() const {
+    if constexpr (kHeldAsModel) {
+      auto* m = as<M>();
+      if (!m) throw std::logic_error("the model was replaced by one of another type");
+      return *m;
+    } else {
+      return model_;
+    }
+  }
+  // The model in place when it is a T, else nullptr.
+  template <class T>
+  const T* as() const {
+    if constexpr (std::same_as<T, tea::Model>) {
+      return &model_;
+    } else {
+      return model_.template as<T>();
+    }
+  }
 
   std::size_t pendingTicks() const { return timers_.size(); }
   Clock::time_point now() const { return now_; }
@@ -134,32 +159,42 @@ class Headless {
   }
 
  private:
-  struct Seq {
-    std::vector<tea::Cmd> cmds;
-    std::size_t next = 0;
-  };
+  static constexpr bool kHeldAsModel = tea::ModelLike<M> || std::same_as<M, tea::Model>;
+  using Held = std::conditional_t<kHeldAsModel, tea::Model, M>;
   struct Work {
     tea::Cmd cmd;
-    std::shared_ptr<Seq> seq;
+    tea::SequenceRef seq;
   };
   struct Timer {
     Clock::time_point at;
     std::function<tea::Msg(Clock::time_point)> fn;
-    std::shared_ptr<Seq> seq;
+    tea::SequenceRef seq;
   };
 
-  void enqueue(tea::Cmd cmd, std::shared_ptr<Seq> seq) {
-    if (!cmd) {
-      continueSeq(seq);
-      return;
-    }
-    work_.push_back(Work{std::move(cmd), std::move(seq)});
-  }
-
-  void continueSeq(const std::shared_ptr<Seq>& seq) {
-    if (!seq || seq->next >= seq->cmds.size()) return;
-    auto cmd = seq->cmds[seq->next++];
-    enqueue(std::move(cmd), seq);
+  // Built per call: the dispatcher holds no state of its own (a sequence's
+  // progress travels with its commands), and the driver stays copyable.
+  tea::Dispatcher dispatcher() { return tea::Dispatcher(hooks()); }
+  tea::Dispatcher::Hooks hooks() {
+    tea::Dispatcher::Hooks h;
+    h.start = [this](tea::Cmd cmd, tea::SequenceRef seq) {
+      work_.push_back(Work{std::move(cmd), std::move(seq)});
+    };
+    h.update = [this](const tea::Msg& msg) -> tea::Next {
+      delivered_.push_back(msg);
+      return model_.update(msg);
+    };
+    h.replace = [this](std::unique_ptr<tea::Model> next) {
+      if constexpr (kHeldAsModel) {
+        model_ = std::move(*next);
+      } else {
+        throw std::logic_error("a widget cannot be replaced by a model");
+      }
+    };
+    h.filter = [this](tea::Msg msg) { return filter_ ? filter_(model(), std::move(msg)) : msg; };
+    h.quit = [this] { quit_ = true; };
+    h.clearScreen = [this] { ++clears_; };
+    h.suspend = [this] { ++suspends_; };
+    return h;
   }
 
   void drain() {
@@ -170,57 +205,14 @@ class Headless {
         timers_.push_back(Timer{now_ + t->delay, t->fn, w.seq});
         continue;
       }
-      deliver(w.cmd());
-      continueSeq(w.seq);
+      tea::Msg msg = w.cmd();
+      dispatcher().finished(std::move(msg), w.seq);
     }
   }
 
-  void fire(const Timer& t) {
-    deliver(t.fn ? t.fn(now_) : tea::Msg{});
-    continueSeq(t.seq);
-  }
+  void fire(const Timer& t) { dispatcher().finished(t.fn ? t.fn(now_) : tea::Msg{}, t.seq); }
 
-  void deliver(tea::Msg msg) {
-    if (!msg.has_value()) return;
-    if (auto* b = std::any_cast<tea::BatchMsg>(&msg)) {
-      for (auto& c : b->cmds) enqueue(c, nullptr);
-      return;
-    }
-    if (auto* s = std::any_cast<tea::SequenceMsg>(&msg)) {
-      auto seq = std::make_shared<Seq>(Seq{s->cmds, 0});
-      continueSeq(seq);
-      return;
-    }
-    if (filter_) {
-      msg = filter_(model_, std::move(msg));
-      if (!msg.has_value()) return;
-    }
-    if (std::any_cast<tea::QuitMsg>(&msg)) {
-      quit_ = true;
-      return;
-    }
-    if (std::any_cast<tea::ClearScreenMsg>(&msg)) {
-      ++clears_;
-      return;
-    }
-    if (std::any_cast<tea::SuspendMsg>(&msg)) {
-      ++suspends_;
-      return;
-    }
-    delivered_.push_back(msg);
-    using R = decltype(model_.update(msg));
-    if constexpr (std::same_as<R, tea::Next>) {
-      tea::Next next = model_.update(msg);
-      if constexpr (std::same_as<M, tea::Model>) {
-        if (next.replacement) model_ = *next.replacement;
-      }
-      enqueue(std::move(next.cmd), nullptr);
-    } else {
-      enqueue(tea::Cmd(model_.update(msg)), nullptr);
-    }
-  }
-
-  M model_;
+  Held model_;
   std::function<tea::Msg(const M&, tea::Msg)> filter_;
   std::deque<Work> work_;
   std::vector<Timer> timers_;

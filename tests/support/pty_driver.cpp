@@ -153,6 +153,18 @@ std::optional<int> PtyDriver::waitExit(std::chrono::milliseconds timeout) {
   return status_;
 }
 
+std::optional<int> PtyDriver::waitExitUnread(std::chrono::milliseconds timeout) {
+  if (!status_ && pid_ > 0) status_ = platform::waitChild(pid_, timeout);
+  return status_;
+}
+
 bool PtyDriver::terminalCooked() const { return platform::terminalIsCooked(master_); }
+
+bool PtyDriver::modesAsBefore() const {
+  static const auto before = platform::freshPtyModes();
+  const auto now = platform::terminalModes(master_);
+  return before && now && *before == *now;
+}
+
 
 }  // namespace otx::testing

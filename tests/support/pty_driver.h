@@ -69,9 +69,14 @@ class PtyDriver {
   // Reads until the program closed the terminal, then collects its status
   // (exit code, or 128 + signal). nullopt on timeout.
   std::optional<int> waitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Collects the exit status without reading the terminal meanwhile (the
+  // program must end although nobody reads what it writes).
+  std::optional<int> waitExitUnread(std::chrono::milliseconds timeout);
   // Whether the terminal is back in the state a shell expects (echo, line
   // editing); meaningful while the terminal is still open.
   bool terminalCooked() const;
+  // Whether every mode flag is as a fresh terminal had it before the program.
+  bool modesAsBefore() const;
 
   // The bytes a key name is sent as.
   static std::string keyBytes(std::string_view keyName);

@@ -16,6 +16,7 @@ struct VtScreen::Impl {
   std::optional<CellRgb> background;
   std::optional<CellRgb> foreground;
   VtScreen* owner = nullptr;
+  std::vector<std::vector<VTermScreenCell>> scrollback;
 };
 
 namespace {
@@ -62,6 +63,29 @@ struct Callbacks {
     if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = val->boolean != 0;
     return 1;
   }
+  // Scrollback, so that a shrink pushes the top lines away and a grow pulls
+  // them back as a reflowing terminal (tmux) does.
+  static int pushLine(int cols, const VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<VtScreen*>(user);
+    self->impl_->scrollback.emplace_back(cells, cells + cols);
+    return 1;
+  }
+  static int popLine(int cols, VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<VtScreen*>(user);
+    auto& sb = self->impl_->scrollback;
+    if (sb.empty()) return 0;
+    const auto& line = sb.back();
+    for (int c = 0; c < cols; ++c) {
+      if (static_cast<std::size_t>(c) < line.size()) {
+        cells[c] = line[static_cast<std::size_t>(c)];
+      } else {
+        cells[c] = VTermScreenCell{};
+        cells[c].width = 1;
+      }
+    }
+    sb.pop_back();
+    return 1;
+  }
   static int osc(const char* command, size_t len, void* user) {
     auto* impl = static_cast<VtScreen::Impl*>(user);
     const std::string_view cmd(command, len);
@@ -83,7 +107,8 @@ VtScreen::VtScreen(int cols, int rows) : impl_(std::make_unique<Impl>()), cols_(
   impl_->screen = vterm_obtain_screen(impl_->vt);
   vterm_screen_enable_altscreen(impl_->screen, 1);
   static const VTermScreenCallbacks cbs = {
-      nullptr, nullptr, &Callbacks::moveCursor, &Callbacks::setTermProp, nullptr, nullptr, nullptr, nullptr};
+      nullptr, nullptr, &Callbacks::moveCursor, &Callbacks::setTermProp, nullptr, nullptr,
+      &Callbacks::pushLine, &Callbacks::popLine};
   vterm_screen_set_callbacks(impl_->screen, &cbs, this);
   static const VTermParserCallbacks fallbacks = {nullptr, nullptr, nullptr, nullptr, &Callbacks::osc,
                                                  nullptr, nullptr};

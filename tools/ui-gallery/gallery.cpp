@@ -4,48 +4,46 @@
 
 #include <algorithm>
 
-#include "ui/layout.h"
-#include "ui/style.h"
+#include "ui/page.h"
+#include "ui/scroll_bar.h"
 #include "ui/text.h"
+#include "ui/theme.h"
+#include "wizard/toolkit/asset.h"
+#include "wizard/toolkit/help_menu.h"
+#include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/markdown_view.h"
+#include "wizard/toolkit/key_map.h"
 
 namespace otx::gallery {
 namespace {
 
-constexpr std::array<const char*, kSectionCount> kSectionNames = {"Keys", "Input", "Area", "Spinner", "Progress"};
-
-// The sample key map of the Keys section, laid out the way the wizard's
-// screens lay out theirs.
-struct SampleKeys {
-  ui::Binding show{{"ctrl+k"}, {"CTRL+K:", "show keyboard shortcuts"}};
-  ui::Binding hide{{"ctrl+k"}, {"CTRL+K:", "hide keyboard shortcuts"}};
-  ui::Binding help{{"ctrl+h"}, {"CTRL+H:", "help"}};
-  ui::Binding next{{"enter"}, {" ENTER:", "continue"}};
-  ui::Binding back{{"ctrl+b"}, {"CTRL+B:", "back"}};
-  ui::Binding exit{{"ctrl+e"}, {"CTRL+E:", "exit"}};
-  std::vector<ui::Binding> shortHelp() const { return {show, help}; }
-  std::vector<std::vector<ui::Binding>> fullHelp() const { return {{next, hide}, {back, help}, {exit}}; }
-};
+constexpr std::array<const char*, kSectionCount> kSectionNames = {"Keys", "List", "Input", "Area", "Spinner", "Bars", "Pages"};
 
 Status digitsOnly(std::string_view s) {
   if (s.find_first_not_of("0123456789") != std::string_view::npos) return fail("digits only");
   return {};
 }
 
-const ui::Style kLabel = ui::Style().bold();
-const ui::Style kDim = ui::Style().faint();
-const ui::Style kError = ui::Style().foreground(ui::Color::hex("#FF5F5F"));
-
-std::string label(std::string_view text, int width) { return kLabel.render(ui::padRight(text, width)); }
+std::string label(std::string_view text, int width) { return ui::theme().label.render(ui::padRight(text, width)); }
 
 }  // namespace
 
-std::vector<ui::Binding> GalleryKeys::shortHelp() const { return {next, fieldDown, fill, drain, quit, more}; }
+std::vector<ui::Binding> GalleryKeys::shortHelp() const { return {next, down, scrollDown, fill, drain, quit, more}; }
 
 std::vector<std::vector<ui::Binding>> GalleryKeys::fullHelp() const {
-  return {{next, prev}, {fieldUp, fieldDown}, {fill, drain, reset}, {quit, more}};
+  return {{next, prev}, {up, down}, {scrollUp, scrollDown}, {fill, drain, reset}, {quit, more}};
 }
 
-Gallery::Gallery() {
+Gallery::Gallery()
+    : choices_({"Yes, I would like to set up disaster recovery.",
+                "No, I do not want to set up disaster recovery at this time."}) {
+  choices_.keys().up = keys_.up;
+  choices_.keys().down = keys_.down;
+  log_.keysEnabled = false;  // scrolled through the gallery's own bindings
+  std::string lines;
+  for (int i = 1; i <= 40; ++i) lines += fmt::format("{}Starting step {} of 40", i > 1 ? "\n" : "", i);
+  log_.setContent(lines);
+
   const char* placeholders[] = {"primary.example.com", "", ""};
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     auto& f = fields_[i];
@@ -57,7 +55,7 @@ Gallery::Gallery() {
   fields_[0].setCharLimit(253);
   fields_[1].setValidator(digitsOnly);
   fields_[1].setCharLimit(9);
-  fields_[2].setEchoMode(ui::EchoMode::Password);
+  fields_[2].setEchoMode(ui::EchoMode::kPassword);
 
   area_.setPrompt("> ");
   area_.setPlaceholder("compiler1.example.com");
@@ -69,8 +67,8 @@ Gallery::Gallery() {
   spinners_.emplace_back("points", ui::Spinner(ui::spinners::points()));
   spinners_.emplace_back("pulse", ui::Spinner(ui::spinners::pulse()));
 
-  gradient_.setGradient("#5B8DEF", "#E86FD1");
-  fixed_.setGradient("#5B8DEF", "#E86FD1", true);
+  gradient_.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
+  fixed_.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd, true);
 
   resize(width_, height_);
   applyBindings();
@@ -82,9 +80,12 @@ void Gallery::resize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   help_.setWidth(width_);
+  wizard::noteTerminalSize(width_, height_);  // the help pages render for it
   for (auto& f : fields_) f.setWidth(std::clamp(width_ - 13, 1, 30));
   area_.setWidth(std::clamp(width_, 3, 60));
-  area_.setHeight(std::clamp(height_ - 5, 1, 5));
+  area_.setHeight(std::clamp(height_ - 8, 1, 5));
+  choices_.setWidth(width_);
+  log_.setSize(std::clamp(width_ - 1, 1, 40), std::clamp(height_ - 12, 1, 8));
   const int bar = std::clamp(width_ - 10, 6, 60);
   solid_.setWidth(bar);
   gradient_.setWidth(bar);
@@ -92,7 +93,7 @@ void Gallery::resize(int width, int height) {
 }
 
 void Gallery::applyBindings() {
-  const bool typing = section_ == Section::Input || section_ == Section::Area;
+  const bool typing = section_ == Section::kInput || section_ == Section::kArea;
   // While a field takes text, "q" and "?" are text: only ctrl+c quits.
   if (typing) {
     keys_.quit.setKeys({"ctrl+c"});
@@ -102,9 +103,12 @@ void Gallery::applyBindings() {
     keys_.quit.setHelp("q", "quit");
   }
   keys_.more.setEnabled(!typing);
-  keys_.fieldUp.setEnabled(section_ == Section::Input);
-  keys_.fieldDown.setEnabled(section_ == Section::Input);
-  const bool bars = section_ == Section::Progress;
+  const bool rows = section_ == Section::kInput || section_ == Section::kList || section_ == Section::kPages;
+  keys_.up.setEnabled(rows);
+  keys_.down.setEnabled(rows);
+  keys_.scrollUp.setEnabled(section_ == Section::kList);
+  keys_.scrollDown.setEnabled(section_ == Section::kList);
+  const bool bars = section_ == Section::kProgress;
   keys_.fill.setEnabled(bars);
   keys_.drain.setEnabled(bars);
   keys_.reset.setEnabled(bars);
@@ -123,14 +127,14 @@ tea::Cmd Gallery::show(Section s) {
   section_ = s;
   applyBindings();
   switch (s) {
-    case Section::Input:
+    case Section::kInput:
       return focusField(field_);
-    case Section::Area:
+    case Section::kArea:
       return area_.focus();
-    case Section::Spinner: {
+    case Section::kSpinner: {
       std::vector<tea::Cmd> ticks;
       for (auto& [name, sp] : spinners_) ticks.push_back(sp.tick());
-      return tea::Batch(std::move(ticks));
+      return tea::batch(std::move(ticks));
     }
     default:
       return {};
@@ -140,13 +144,13 @@ tea::Cmd Gallery::show(Section s) {
 tea::Cmd Gallery::forwardToWidgets(const tea::Msg& msg) {
   std::vector<tea::Cmd> cmds;
   switch (section_) {
-    case Section::Input:
+    case Section::kInput:
       for (auto& f : fields_) cmds.push_back(f.update(msg));
       break;
-    case Section::Area:
+    case Section::kArea:
       cmds.push_back(area_.update(msg));
       break;
-    case Section::Spinner:
+    case Section::kSpinner:
       // Off this section the ticks are dropped, which ends each spinner's chain.
       for (auto& [name, sp] : spinners_) cmds.push_back(sp.update(msg));
       break;
@@ -155,7 +159,7 @@ tea::Cmd Gallery::forwardToWidgets(const tea::Msg& msg) {
   }
   cmds.push_back(solid_.update(msg));
   cmds.push_back(gradient_.update(msg));
-  return tea::Batch(std::move(cmds));
+  return tea::batch(std::move(cmds));
 }
 
 tea::Next Gallery::update(const tea::Msg& msg) {
@@ -165,7 +169,7 @@ tea::Next Gallery::update(const tea::Msg& msg) {
   }
   if (const auto* key = std::any_cast<tea::KeyMsg>(&msg); key != nullptr && !key->paste) {
     const int here = static_cast<int>(section_);
-    if (keys_.quit.matches(*key)) return tea::stay(tea::Quit());
+    if (keys_.quit.matches(*key)) return tea::stay(tea::quit());
     if (keys_.next.matches(*key)) return tea::stay(show(static_cast<Section>((here + 1) % kSectionCount)));
     if (keys_.prev.matches(*key)) {
       return tea::stay(show(static_cast<Section>((here + kSectionCount - 1) % kSectionCount)));
@@ -174,15 +178,29 @@ tea::Next Gallery::update(const tea::Msg& msg) {
       help_.setShowAll(!help_.showAll());
       return tea::stay();
     }
-    if (keys_.fieldUp.matches(*key)) return tea::stay(focusField(field_ - 1));
-    if (keys_.fieldDown.matches(*key)) return tea::stay(focusField(field_ + 1));
+    if (section_ == Section::kList && choices_.update(msg)) return tea::stay();
+    if (keys_.scrollUp.matches(*key)) {
+      log_.pageUp();
+      return tea::stay();
+    }
+    if (keys_.scrollDown.matches(*key)) {
+      log_.pageDown();
+      return tea::stay();
+    }
+    if (section_ == Section::kPages && (keys_.up.matches(*key) || keys_.down.matches(*key))) {
+      const int count = static_cast<int>(wizard::helpPages().size());
+      page_ = (page_ + (keys_.up.matches(*key) ? count - 1 : 1)) % std::max(count, 1);
+      return tea::stay();
+    }
+    if (keys_.up.matches(*key)) return tea::stay(focusField(field_ - 1));
+    if (keys_.down.matches(*key)) return tea::stay(focusField(field_ + 1));
     if (keys_.fill.matches(*key)) {
-      return tea::stay(tea::Batch({solid_.incrPercent(0.1), gradient_.incrPercent(0.1)}));
+      return tea::stay(tea::batch({solid_.incrPercent(0.1), gradient_.incrPercent(0.1)}));
     }
     if (keys_.drain.matches(*key)) {
-      return tea::stay(tea::Batch({solid_.decrPercent(0.1), gradient_.decrPercent(0.1)}));
+      return tea::stay(tea::batch({solid_.decrPercent(0.1), gradient_.decrPercent(0.1)}));
     }
-    if (keys_.reset.matches(*key)) return tea::stay(tea::Batch({solid_.setPercent(0), gradient_.setPercent(0)}));
+    if (keys_.reset.matches(*key)) return tea::stay(tea::batch({solid_.setPercent(0), gradient_.setPercent(0)}));
   }
   return tea::stay(forwardToWidgets(msg));
 }
@@ -190,34 +208,49 @@ tea::Next Gallery::update(const tea::Msg& msg) {
 std::string Gallery::tabs() const {
   std::string out;
   for (int i = 0; i < kSectionCount; ++i) {
-    if (i > 0) out += "  ";
-    const ui::Style s = i == static_cast<int>(section_) ? ui::Style().reverse().bold() : kDim;
+    if (i > 0) out += " ";
+    const ui::Style& s = i == static_cast<int>(section_) ? ui::theme().activeTab : ui::theme().tab;
     out += s.render(kSectionNames[static_cast<std::size_t>(i)]);
   }
   return out;
 }
 
 std::string Gallery::keysBody() const {
-  ui::Help h;
+  // The key help of a wizard screen with four controls.
+  const auto sample = wizard::createKeyMap({wizard::Control::kUpDownNav, wizard::Control::kContinue,
+                                            wizard::Control::kBack, wizard::Control::kExit});
+  ui::Help h = wizard::styleHelpMenu();
   h.setWidth(width_);
-  h.setShortSeparator("  ");
-  h.setFullSeparator("  ");
-  SampleKeys sample;
   std::string out = "Bindings carry their own help text.\n";
-  out += kLabel.render("Short form") + "\n" + h.view(sample) + "\n";
+  h.setShowAll(false);
+  out += ui::theme().label.render("Short form") + "\n" + h.view(sample) + "\n";
   h.setShowAll(true);
-  out += kLabel.render("Full form") + "\n" + h.view(sample);
+  out += ui::theme().label.render("Full form") + "\n" + h.view(sample);
   return out;
+}
+
+std::string Gallery::listBody() const {
+  std::string out = "Do you want to set up disaster recovery?\n\n" + choices_.view() + "\n";
+  out += ui::theme().label.render("Run log") + "\n" + ui::addScrollBar(log_);
+  return out;
+}
+
+std::string Gallery::pagesBody() const {
+  const auto pages = wizard::helpPages();
+  if (pages.empty()) return "No help pages are carried.";
+  const auto name = pages[static_cast<std::size_t>(page_)].name;
+  auto text = wizard::asset(name);
+  return ui::theme().label.render(fmt::format("{} ({}/{})", name, page_ + 1, pages.size())) + "\n" +
+         (text ? wizard::markdownViewPort(*text) : text.error().message());
 }
 
 std::string Gallery::inputBody() const {
   const char* names[] = {"Host", "Count", "Password"};
   std::string out;
   for (std::size_t i = 0; i < fields_.size(); ++i) out += label(names[i], 9) + fields_[i].view() + "\n";
-  out += "\n";
   out += "host = " + fields_[0].value() + "\n";
   if (const auto& err = fields_[1].err()) {
-    out += kError.render("count: " + err->message()) + "\n";
+    out += ui::theme().error.render("count: " + err->message()) + "\n";
   } else {
     out += "count: ok\n";
   }
@@ -228,7 +261,7 @@ std::string Gallery::inputBody() const {
 std::string Gallery::areaBody() const {
   std::string out = "Hosts, one per line:\n";
   out += area_.view() + "\n";
-  out += kDim.render(fmt::format("line {}, column {} · {}/{}", area_.line() + 1, area_.column() + 1,
+  out += ui::theme().dim.render(fmt::format("line {}, column {} · {}/{}", area_.line() + 1, area_.column() + 1,
                                  area_.length(), area_.charLimit()));
   return out;
 }
@@ -253,44 +286,26 @@ std::string Gallery::progressBody() const {
 
 std::string Gallery::body() const {
   switch (section_) {
-    case Section::Keys:
+    case Section::kKeys:
       return keysBody();
-    case Section::Input:
+    case Section::kList:
+      return listBody();
+    case Section::kPages:
+      return pagesBody();
+    case Section::kInput:
       return inputBody();
-    case Section::Area:
+    case Section::kArea:
       return areaBody();
-    case Section::Spinner:
+    case Section::kSpinner:
       return spinnerBody();
-    case Section::Progress:
+    case Section::kProgress:
       return progressBody();
   }
   return {};
 }
 
 std::string Gallery::view() const {
-  const std::string footer = help_.view(keys_);
-  const int footerHeight = ui::blockHeight(footer);
-  const int room = std::max(height_ - 2 - footerHeight, 0);
-
-  std::vector<std::string> lines;
-  lines.push_back(tabs());
-  lines.emplace_back();
-  const std::string content = body();
-  for (auto line : ui::splitLines(content)) {
-    if (static_cast<int>(lines.size()) - 2 >= room) break;
-    lines.emplace_back(line);
-  }
-  while (static_cast<int>(lines.size()) < height_ - footerHeight) lines.emplace_back();
-  for (auto line : ui::splitLines(footer)) lines.emplace_back(line);
-  // A terminal shorter than the header and footer keeps the top lines.
-  if (static_cast<int>(lines.size()) > height_) lines.resize(static_cast<std::size_t>(height_));
-
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += "\n";
-    out += ui::truncate(lines[i], width_);
-  }
-  return out;
+  return ui::Page{tabs(), body(), help_.view(keys_)}.render(width_, height_);
 }
 
 }  // namespace otx::gallery

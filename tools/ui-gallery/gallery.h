@@ -10,22 +10,26 @@
 #include "ui/help.h"
 #include "ui/key.h"
 #include "ui/progress.h"
+#include "ui/selection_list.h"
 #include "ui/spinner.h"
 #include "ui/text_area.h"
 #include "ui/text_input.h"
+#include "ui/viewport.h"
 
 namespace otx::gallery {
 
-enum class Section { Keys, Input, Area, Spinner, Progress };
-inline constexpr int kSectionCount = 5;
+enum class Section { kKeys, kList, kInput, kArea, kSpinner, kProgress, kPages };
+inline constexpr int kSectionCount = 7;
 
 struct GalleryKeys {
   ui::Binding next{{"tab"}, {"tab", "next"}};
   ui::Binding prev{{"shift+tab"}, {"shift+tab", "back"}};
   ui::Binding quit{{"q", "ctrl+c"}, {"q", "quit"}};
   ui::Binding more{{"?"}, {"?", "more keys"}};
-  ui::Binding fieldUp{{"up"}, {"↑", "field up"}};
-  ui::Binding fieldDown{{"down"}, {"↓", "field down"}};
+  ui::Binding up{{"up"}, {"↑", "up"}};
+  ui::Binding down{{"down"}, {"↓", "down"}};
+  ui::Binding scrollUp{{"pgup"}, {"pgup", "scroll up"}};
+  ui::Binding scrollDown{{"pgdown"}, {"pgdn", "scroll down"}};
   ui::Binding fill{{"right", "+"}, {"→/+", "fill"}};
   ui::Binding drain{{"left", "-"}, {"←/-", "drain"}};
   ui::Binding reset{{"r"}, {"r", "reset"}};
@@ -53,16 +57,22 @@ class Gallery {
   std::string tabs() const;
   std::string body() const;
   std::string keysBody() const;
+  std::string listBody() const;
+  std::string pagesBody() const;
   std::string inputBody() const;
   std::string areaBody() const;
   std::string spinnerBody() const;
   std::string progressBody() const;
 
-  Section section_ = Section::Keys;
+  Section section_ = Section::kKeys;
   int width_ = 80;
   int height_ = 24;
   GalleryKeys keys_;
   ui::Help help_;
+
+  ui::SelectionList choices_;
+  ui::Viewport log_;
+  int page_ = 0;  // the help page shown in the Pages section
 
   std::array<ui::TextInput, 3> fields_;  // host, count, password
   int field_ = 0;

@@ -1,0 +1,30 @@
+#include "ui/theme.h"
+
+#include <gtest/gtest.h>
+
+namespace otx::ui {
+namespace {
+
+TEST(Color, ExposesItsValue) {
+  EXPECT_EQ(Color::hex("#0a8BfF").rgb(), (Color::Rgb{0x0a, 0x8b, 0xff}));
+  EXPECT_EQ(Color::hex("#abc").rgb(), (Color::Rgb{0xaa, 0xbb, 0xcc}));
+  EXPECT_EQ(Color::ansi256(42).paletteIndex(), 42);
+  EXPECT_FALSE(Color::ansi256(42).rgb());
+  EXPECT_FALSE(Color().rgb());
+  const Color both = Color::adaptive(Color::hex("#010203"), Color::ansi256(7));
+  EXPECT_EQ(both.rgb(false), (Color::Rgb{1, 2, 3}));
+  EXPECT_EQ(both.paletteIndex(true), 7);
+}
+
+TEST(Theme, ErrorsAreRedAndTheErrorStyleUsesIt) {
+  const ColorEnv saved = colorEnv();
+  setColorEnv({ColorProfile::kTrueColor, true});
+  EXPECT_EQ(theme().colors.error.rgb(), (Color::Rgb{0xff, 0, 0}));
+  EXPECT_EQ(theme().error.render("x"), "\x1b[38;2;255;0;0mx\x1b[0m");
+  setColorEnv({ColorProfile::kNoColor, true});
+  EXPECT_EQ(theme().error.render("x"), "x") << "NO_COLOR draws the same styles plain";
+  setColorEnv(saved);
+}
+
+}  // namespace
+}  // namespace otx::ui

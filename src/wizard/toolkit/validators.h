@@ -1,0 +1,34 @@
+#pragma once
+// Checks of what the operator types into the wizard's fields.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace otx::wizard {
+
+// A fully qualified host name: at most 253 characters, at least one dot, and
+// every dot-separated label 1 to 63 letters, digits or hyphens that neither
+// starts nor ends with a hyphen.
+bool isValidFQDN(std::string_view name);
+
+// A login name: a lower-case letter or underscore, then up to 31 lower-case
+// letters, digits, underscores or hyphens, or up to 30 and a final "$".
+bool isValidUsername(std::string_view name);
+
+// A decimal integer with an optional sign, nothing else. The error reads
+// "failed to convert string to integer: ..." and says why.
+Status digitValidator(std::string_view text);
+
+using LineTest = std::function<bool(std::string_view)>;
+
+// The numbers (from 1, as decimal texts) of the non-empty lines of `text`
+// that fail `test`; empty lines keep their number but are never listed.
+std::vector<std::string> validateTextarea(const LineTest& test, std::string_view text);
+// The same for the non-empty lines that pass.
+std::vector<std::string> getValidCompilers(const LineTest& test, std::string_view text);
+
+}  // namespace otx::wizard
