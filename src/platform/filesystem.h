@@ -57,7 +57,8 @@ class FileSystem {
   // The status of `path` itself (a symbolic link is not followed).
   virtual Result<FileInfo> stat(const std::string& path) = 0;
   virtual Result<std::unique_ptr<InputFile>> open(const std::string& path) = 0;
-  // Creates or replaces `path` with `data`; the file ends up with `mode`.
+  // Creates or replaces `path` with `data`; the file ends up with `mode`. A
+  // link, FIFO or folder in its place is refused, never written through.
   virtual Status writeFile(const std::string& path, std::string_view data, std::uint32_t mode) = 0;
   // Removes one file (not a folder).
   virtual Status remove(const std::string& path) = 0;

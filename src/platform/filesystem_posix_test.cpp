@@ -90,6 +90,7 @@ TEST_F(PosixFileTest, NewFilesAreNeverCreatedThroughAPlantedThing) {
     plant(kind, name);
     EXPECT_FALSE(createNewFile(at(name), 0600));
     EXPECT_FALSE(openForAppend(at(name), 0600));
+    EXPECT_FALSE(makeOsFileSystem()->writeFile(at(name), "x", 0600)) << "the inventory's writer";
   }
   ::umask(previous);
   EXPECT_EQ(outside(), "outside");

@@ -80,6 +80,10 @@ Result<bool> folderIsWhole(const std::string& folder, const ProjectContent& cont
     spdlog::debug("rebuilding the project folder: {}", tree.error().message());
     return false;
   }
+  if (auto root = platform::fileSystem()->stat(folder); !root || (root->mode & 022) != 0) {
+    spdlog::debug("rebuilding the project folder: others may write in it");
+    return false;
+  }
   auto manifest = decodeManifest(content.manifest);
   if (!manifest) return failWrap("error decoding manifest", manifest.error());
   std::set<std::string> files;

@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::permissions(f / "tasks/download.sh", fs::perms::others_write, fs::perm_options::add);
                    },
                    true},
+        DamageCase{"ProjectFolderWritableByOthers",
+                   [](const fs::path& f) { fs::permissions(f, fs::perms::others_write, fs::perm_options::add); },
+                   true},
         DamageCase{"FolderWritableByGroup",
                    [](const fs::path& f) {
                      fs::permissions(f / "plans", fs::perms::group_write, fs::perm_options::add);

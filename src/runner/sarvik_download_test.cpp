@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "runner/sarvik_package.h"
 #include "runner/sarvik_settings.h"
 #include "runner/sarvik_test_servers.h"
@@ -84,6 +86,36 @@ TEST_F(PackageDownloadTest, VerifiedPackageIsKeptWithItsSignature) {
   // Found again later, it passes the check and stays.
   EXPECT_TRUE(checkExistingPackage(settings).has_value());
   EXPECT_TRUE(packageExists(settings));
+}
+
+TEST_F(PackageDownloadTest, PlantedThingsInPlaceOfThePartOrThePackageAreNeverWrittenThrough) {
+  const fs::path outsideDir = work.path().parent_path() / (work.path().filename().string() + "-outside");
+  fs::create_directories(outsideDir);
+  const fs::path outside = outsideDir / "file";
+  const auto settings = settingsFor(packageFixture().packageName);
+  const std::string names[] = {settings.packageName + ".part", settings.packageName};
+  for (const auto& name : names) {
+    for (const char* kind : {"dangling link", "link to a file"}) {
+      SCOPED_TRACE(name + " as a " + kind);
+      std::ofstream(outside) << "outside content";
+      fs::remove(name);
+      fs::remove(settings.packageName + ".part");
+      if (std::string(kind) == "dangling link") {
+        fs::create_symlink(outsideDir / "never-created", name);
+      } else {
+        fs::create_symlink(outside, name);
+      }
+      auto download = preparePackageDownload(settings);
+      ASSERT_TRUE(download.has_value());
+      auto result = (*download)->run();
+      ASSERT_TRUE(result.has_value()) << result.error().message();
+      EXPECT_FALSE(fs::is_symlink(settings.packageName)) << "the package is a file of its own";
+      EXPECT_EQ(readFile(settings.packageName), original());
+      EXPECT_EQ(readFile(outside), "outside content");
+      EXPECT_FALSE(fs::exists(outsideDir / "never-created"));
+    }
+  }
+  fs::remove_all(outsideDir);
 }
 
 TEST_F(PackageDownloadTest, ServerStoppingHalfwayIsResumedByTheNextAttempt) {
