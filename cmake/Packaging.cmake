@@ -26,12 +26,12 @@ add_custom_command(
   VERBATIM)
 add_custom_target(otx_man_page ALL DEPENDS "${otx_man_page}")
 
-set(otx_changelog "${PROJECT_BINARY_DIR}/changelog.Debian.gz")
-configure_file("${otx_packaging_dir}/changelog.Debian.in" "${PROJECT_BINARY_DIR}/changelog.Debian" @ONLY)
+set(otx_changelog "${PROJECT_BINARY_DIR}/changelog.gz")
+configure_file("${otx_packaging_dir}/changelog.in" "${PROJECT_BINARY_DIR}/changelog" @ONLY)
 add_custom_command(
   OUTPUT "${otx_changelog}"
-  COMMAND gzip -9nf -k "${PROJECT_BINARY_DIR}/changelog.Debian"
-  DEPENDS "${PROJECT_BINARY_DIR}/changelog.Debian"
+  COMMAND gzip -9nf -k "${PROJECT_BINARY_DIR}/changelog"
+  DEPENDS "${PROJECT_BINARY_DIR}/changelog"
   VERBATIM)
 add_custom_target(otx_changelog ALL DEPENDS "${otx_changelog}")
 
