@@ -12,10 +12,17 @@
 namespace otx::cli {
 namespace {
 
+// The plan run itself, or in a dry run what it would be.
+Status runOrShow(const std::string& action, const std::string& params,
+                 const std::vector<std::string>& runnerArgs) {
+  auto& ops = operations();
+  return (flags().dryRun ? ops.showAction : ops.runAction)(action, params, runnerArgs);
+}
+
 Status runPlan(const std::string& action, const std::vector<std::string>& args) {
   auto params = getParmsContent(args);
   if (!params) return fail(params.error());
-  return operations().runAction(action, *params, parseSarvikArgs(flags().sarvikArgs));
+  return runOrShow(action, *params, parseSarvikArgs(flags().sarvikArgs));
 }
 
 }  // namespace
@@ -30,7 +37,7 @@ Status upgrade(const std::vector<std::string>& args) {
   if (!params) return fail(params.error());
   const auto runnerArgs = parseSarvikArgs(flags().sarvikArgs);
   if (auto check = operations().upgradeCheck(*params, runnerArgs); !check) return check;
-  return operations().runAction("upgrade", *params, runnerArgs);
+  return runOrShow("upgrade", *params, runnerArgs);
 }
 
 Status wizardAction() {

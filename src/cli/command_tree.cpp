@@ -177,6 +177,8 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
       ->type_name("strings");
   root.add_flag("--force-sarvik", cliFlags.forceSarvik, "Force Sarvik install with no prompts");
   root.add_flag("-d,--debug", cliFlags.debug, "Verbose logging");
+  root.add_flag("--dry-run", cliFlags.dryRun,
+                "Show the Sarvik command a command would run, without running it");
 
   const std::vector<std::pair<std::string, Action>> planCommands = {
       {"backup", backup}, {"convert", convert}, {"install", install},
@@ -186,7 +188,8 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
       "Global flags:\n"
       "  -b,--sarvik-arg strings     Arguments to pass to Sarvik\n"
       "  --force-sarvik              Force Sarvik install with no prompts\n"
-      "  -d,--debug                  Verbose logging";
+      "  -d,--debug                  Verbose logging\n"
+      "  --dry-run                   Show the Sarvik command a command would run, without running it";
   for (const auto& [name, action] : planCommands) {
     auto* sub = root.add_subcommand(name, texts.at(name).brief);
     sub->add_option("parameters.json", positionals[name], "The parameters file");
@@ -204,6 +207,11 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
   };
 
   const auto chosen = root.get_subcommands();
+  const bool wizardChosen = chosen.empty() || chosen.front()->get_name() == "wizard";
+  if (cliFlags.dryRun && wizardChosen) {
+    printParserError(kDryRunNotForWizard.message());
+    return wrapCli(kDryRunNotForWizard);
+  }
   if (chosen.empty()) {
     // `otx` alone: the wizard, run as a command of its own, which prints its
     // own errors once. Whatever it returns, the process ends with status 0.

@@ -44,6 +44,11 @@ class CommandTreeTest : public ::testing::Test {
       calls_.push_back({a, p, r});
       return actionResult_;
     };
+    ops.showAction = [this](const std::string& a, const std::string& p,
+                            const std::vector<std::string>& r) -> Status {
+      shown_.push_back({a, p, r});
+      return {};
+    };
     ops.upgradeCheck = [this](const std::string&, const std::vector<std::string>& r) -> Status {
       upgradeChecks_.push_back(r);
       return upgradeResult_;
@@ -80,6 +85,7 @@ class CommandTreeTest : public ::testing::Test {
   std::string params_;
   std::ostringstream log_;
   std::vector<ActionCall> calls_;
+  std::vector<ActionCall> shown_;
   std::vector<std::vector<std::string>> upgradeChecks_;
   std::vector<std::string> wizardCalls_;
   std::vector<bool> forceSeen_;
@@ -199,6 +205,37 @@ TEST_F(CommandTreeTest, UpgradeRunsOnlyAfterThePreCheckPasses) {
   ASSERT_EQ(upgradeChecks_.size(), 2u);
   EXPECT_THAT(upgradeChecks_[1], ElementsAre("--user", "admin"));
   EXPECT_THAT(calls_[0].runnerArgs, ElementsAre("--user", "admin"));
+}
+
+TEST_F(CommandTreeTest, DryRunShowsEveryPlanInPlaceOfRunningItAfterTheUsualChecks) {
+  for (const char* command : {"backup", "convert", "install", "restore", "upgrade"}) {
+    ASSERT_TRUE(run({"--dry-run", command, params_, "-b", "user=admin"})) << command;
+    ASSERT_FALSE(shown_.empty());
+    EXPECT_EQ(shown_.back().action, command);
+    EXPECT_THAT(shown_.back().runnerArgs, ElementsAre("--user", "admin"));
+  }
+  EXPECT_THAT(calls_, IsEmpty());
+  EXPECT_EQ(shown_.size(), 5u);
+  EXPECT_EQ(projectChecks_, 5);
+  EXPECT_EQ(forceSeen_.size(), 5u);
+  EXPECT_EQ(upgradeChecks_.size(), 1u);
+
+  // A refused upgrade shows nothing, as it would run nothing.
+  upgradeResult_ = fail("conversion required");
+  EXPECT_FALSE(run({"upgrade", params_, "--dry-run"}));
+  EXPECT_EQ(shown_.size(), 5u);
+}
+
+TEST_F(CommandTreeTest, DryRunIsRefusedForTheWizard) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--dry-run"},
+                                        std::vector<std::string>{"--dry-run", "wizard"},
+                                        std::vector<std::string>{"wizard", "--dry-run"}}) {
+    auto st = run(args);
+    ASSERT_FALSE(st);
+    EXPECT_TRUE(isError(st.error(), kDryRunNotForWizard)) << st.error().message();
+  }
+  EXPECT_THAT(wizardCalls_, IsEmpty());
+  EXPECT_EQ(projectChecks_, 0);
 }
 
 TEST_F(CommandTreeTest, WizardShowsTheSizeTipOnlyBelowHundredByThirty) {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/dry_run.h"
 #include "cli/project_check.h"
 #include "cli/upgrade_check.h"
 #include "platform/tty.h"
@@ -15,6 +16,7 @@
 namespace otx::cli {
 
 const Error kWizardFailedToStartUp("wizard failed to start up");
+const Error kDryRunNotForWizard("--dry-run applies to the non-interactive commands only");
 
 CliFlags& flags() {
   static CliFlags values;
@@ -36,6 +38,7 @@ Operations defaults() {
                      const std::vector<std::string>& runnerArgs) {
     return runner::qxadmAction()(action, params, runnerArgs);
   };
+  ops.showAction = printDryRun;
   ops.upgradeCheck = upgradePreCheck;
   ops.wizard = [](const std::string&, const std::string&) -> Status {
     // Said here too, because `otx` alone ends with status 0 and prints no error.

@@ -17,17 +17,24 @@ struct CliFlags {
   std::vector<std::string> sarvikArgs;  // --sarvik-arg / -b, one value per occurrence
   bool forceSarvik = false;             // --force-sarvik
   bool debug = false;                   // --debug / -d
+  bool dryRun = false;                  // --dry-run
 };
 CliFlags& flags();
 
 // Returned by the default wizard entry until a wizard is linked in.
 extern const Error kWizardFailedToStartUp;  // "wizard failed to start up"
+// The wizard runs plans as the operator goes; it has no dry run.
+extern const Error kDryRunNotForWizard;  // "--dry-run applies to the non-interactive commands only"
 
 struct Operations {
   // Runs one cluster plan: action name, parameters text, runner arguments.
   std::function<Status(const std::string& action, const std::string& params,
                        const std::vector<std::string>& runnerArgs)>
       runAction;
+  // In a dry run, takes runAction's place: shows the run without running it.
+  std::function<Status(const std::string& action, const std::string& params,
+                       const std::vector<std::string>& runnerArgs)>
+      showAction;
   // The non-interactive upgrade pre-check: parameters text, runner arguments.
   std::function<Status(const std::string& params, const std::vector<std::string>& runnerArgs)>
       upgradeCheck;

@@ -196,7 +196,7 @@ void streamOutput(const ReadFn& read, const ChannelPtr<std::string>& queue) {
   if (!line.empty()) deliver();
 }
 
-Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
+std::vector<std::string> sarvikArgv(const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   argv.reserve(args.size() + 3);
   argv.emplace_back("--no-host-key-check");
@@ -205,6 +205,11 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
     argv.emplace_back("--log-level");
     argv.emplace_back("debug");
   }
+  return argv;
+}
+
+Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = sarvikArgv(args);
   spdlog::debug("Executing sarvik command: sarvik {}", fmt::join(maskSecretArgs(argv), " "));
 
   auto workdir = sarvikWorkdir()();

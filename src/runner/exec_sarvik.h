@@ -46,6 +46,10 @@ struct SarvikRun {
 // queue closes empty and the status is -1.
 Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args);
 
+// The arguments a run of `args` hands the runner after its program name: the
+// fixed leading flag, `args`, and the log-level flags in debug mode.
+std::vector<std::string> sarvikArgv(const std::vector<std::string>& args);
+
 // Replaceable function values. Callers that run the runner go through
 // `execSarvik`, so that the command line and tests can substitute the whole
 // run; `sarvikProgram` and `sarvikWorkdir` substitute only the executable

@@ -83,17 +83,23 @@ Status deleteInventoryFile() {
   return {};
 }
 
-Status inventoryLocalInstallation(std::string_view params) {
-  if (auto st = deleteInventoryFile(); !st) return st;
+std::optional<std::string> localInventoryHost(std::string_view params) {
   auto primary = getJSONValue(params, "primary_host");
-  if (!primary) return {};
+  if (!primary) return std::nullopt;
   if (!isPlainHostText(*primary)) {
     spdlog::debug("primary_host is not a plain host name; no local inventory");
-    return {};
+    return std::nullopt;
   }
-  if (!isLocal(*primary)) return {};
+  if (!isLocal(*primary)) return std::nullopt;
   spdlog::debug("Primary host is the same as the current machine's hostname, using local transport");
-  return createInventoryFile(*primary);
+  return std::string(*primary);
+}
+
+Status inventoryLocalInstallation(std::string_view params) {
+  if (auto st = deleteInventoryFile(); !st) return st;
+  auto host = localInventoryHost(params);
+  if (!host) return {};
+  return createInventoryFile(*host);
 }
 
 }  // namespace otx::runner

@@ -4,6 +4,7 @@
 // over SSH. The inventory file ".SProject/inventory.yaml" tells it so; it
 // exists only while the current parameters name this machine as primary.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ std::string inventoryContent(std::string_view host);
 // cannot be removed or written is an error: the runner must not run with a
 // stale inventory, or without the one it needs.
 Status inventoryLocalInstallation(std::string_view params);
+
+// The host the inventory for `params` names, or nothing when no inventory is
+// written (no plain "primary_host", or one that is not this machine).
+std::optional<std::string> localInventoryHost(std::string_view params);
 
 // This machine's fully qualified name: the host name, resolved to its first
 // IPv4 address and looked up in reverse; the host name itself when the

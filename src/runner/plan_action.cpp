@@ -106,6 +106,20 @@ int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
   return run.status->receive().value_or(kRunnerNotStarted);
 }
 
+Result<std::vector<std::string>> planArguments(const PlanAction& action, std::string compactParams,
+                                               const std::vector<std::string>& flags) {
+  if (compactParams.size() > platform::maxArgumentBytes()) {
+    spdlog::error(
+        "The parameters document is too large to hand to Sarvik: {} bytes after compaction, where "
+        "this system passes at most {} bytes in one argument.",
+        compactParams.size(), platform::maxArgumentBytes());
+    return fail(*action.failure);
+  }
+  std::vector<std::string> args{"plan", "run", std::string(action.plan), "--params", std::move(compactParams)};
+  args.insert(args.end(), flags.begin(), flags.end());
+  return args;
+}
+
 Status runQxadmAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags) {
   const PlanAction* action = findPlanAction(actionName);
   if (!action) return fail(kUnknownAction);
@@ -122,17 +136,10 @@ Status runQxadmAction(std::string_view actionName, std::string_view params, cons
   }
   if (!flags.empty()) spdlog::info("Sarvik flags: {}", shownLine(bracketList(flags)));
 
-  if (compact.size() > platform::maxArgumentBytes()) {
-    spdlog::error(
-        "The parameters document is too large to hand to Sarvik: {} bytes after compaction, where "
-        "this system passes at most {} bytes in one argument.",
-        compact.size(), platform::maxArgumentBytes());
-    return fail(failure);
-  }
-  std::vector<std::string> args{"plan", "run", std::string(action->plan), "--params", std::move(compact)};
-  args.insert(args.end(), flags.begin(), flags.end());
+  auto args = planArguments(*action, std::move(compact), flags);
+  if (!args) return fail(args.error());
 
-  auto run = execSarvik()(args);
+  auto run = execSarvik()(*args);
   if (!run) {
     spdlog::debug("{}: {}", failure.message(), run.error().message());
     return fail(failure);

@@ -42,6 +42,12 @@ const PlanAction* findPlanAction(std::string_view name);
 // inventory that cannot be prepared fails the action before the runner starts.
 Status runQxadmAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags);
 
+// The runner arguments of one plan run: "plan run <plan> --params <document>"
+// and the flags. A document too large for one argument is logged and fails
+// with the action's failure error.
+Result<std::vector<std::string>> planArguments(const PlanAction& action, std::string compactParams,
+                                               const std::vector<std::string>& flags);
+
 // The document with white space outside strings removed, key order and string
 // bytes kept. Not a JSON object: fatal "Error params isnt a JSON: <reason>".
 std::string compactJson(std::string_view text);

@@ -165,6 +165,54 @@ TEST_F(OtxCommandTest, UpgradeDecisions) {
   }
 }
 
+// The command block of a dry run's report: from the program's line up to
+// the blank line after the last argument.
+std::string printedCommand(const std::string& output) {
+  const auto start = output.find("Command:\n");
+  if (start == std::string::npos) return {};
+  const auto from = start + std::string("Command:\n").size();
+  return output.substr(from, output.find("\n\n", from) - from);
+}
+
+TEST_F(OtxCommandTest, DryRunRunsNoPlanAndPrintsACommandThatPastesBackAsTheSameRun) {
+  write("plain.json", "{\"primary_host\":\"qx-primary.example\",\"version\":\"2025.1.0\",\"note\":\"it's $(x) é\"}");
+  for (const char* command : {"backup", "convert", "install", "restore", "upgrade"}) {
+    fs::remove(work_ / "journal.jsonl");
+    auto dry = otx({"--dry-run", command, "plain.json", "-b", "label=a b"});
+    ASSERT_EQ(dry.exitCode, 0) << command << "\n" << dry.output;
+    EXPECT_THAT(dry.output, HasSubstr("Dry run: nothing was run"));
+    EXPECT_THAT(dry.output, HasSubstr("Inventory: none"));
+    // Only the upgrade's read-only summary plan ran.
+    for (const auto& call : journal()) {
+      EXPECT_EQ(call["argv"].at(3), "installer::get_infra_summary") << command;
+    }
+    EXPECT_EQ(journal().size(), std::string(command) == "upgrade" ? 1u : 0u) << command;
+
+    // The printed command, run by a shell in the printed folder, is the run
+    // the command itself makes.
+    const std::string pasted = printedCommand(dry.output);
+    ASSERT_FALSE(pasted.empty()) << dry.output;
+    const auto dirLine = dry.output.find("Working directory:\n  ");
+    ASSERT_NE(dirLine, std::string::npos);
+    const auto dirStart = dirLine + std::string("Working directory:\n  ").size();
+    const std::string dir = dry.output.substr(dirStart, dry.output.find('\n', dirStart) - dirStart);
+    fs::remove(work_ / "journal.jsonl");
+    auto shell = otx::platform::runCollect("/bin/bash", {"-c", "cd " + dir + " && " + pasted}, work_.string());
+    ASSERT_TRUE(shell);
+    ASSERT_EQ(shell->exitCode, 0) << pasted << "\n" << shell->output;
+    ASSERT_EQ(otx({command, "plain.json", "-b", "label=a b"}).exitCode, 0) << command;
+    const auto calls = journal();
+    ASSERT_GE(calls.size(), 2u) << command;
+    EXPECT_EQ(calls.front()["argv"], calls.back()["argv"]) << command;
+    EXPECT_EQ(calls.front()["cwd"], calls.back()["cwd"]) << command;
+  }
+
+  auto secret = otx({"--dry-run", "install", "params.json", "-b", "password=hunter2"});
+  EXPECT_EQ(secret.exitCode, 0) << secret.output;
+  EXPECT_THAT(secret.output, Not(HasSubstr("Sup3r=Secret")));
+  EXPECT_THAT(secret.output, Not(HasSubstr("hunter2")));
+}
+
 TEST_F(OtxCommandTest, VersionAndParserErrors) {
   auto version = otx({"--version"});
   EXPECT_EQ(version.exitCode, 0);
