@@ -1,6 +1,8 @@
 #include "wizard/screens/hosts/host_list_screen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "wizard/messages.h"
@@ -25,6 +27,15 @@ std::vector<std::string> nonEmptyLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// A count arrives as an integer, or as a whole floating-point number from a
+// resumed record; anything else is ignored.
+std::optional<long long> countOf(const Values& values, const char* key) {
+  if (auto n = readInt(values, key)) return *n;
+  auto d = readNumber(values, key);
+  if (!d || !std::isfinite(*d) || *d < 0 || *d > 1e9 || std::trunc(*d) != *d) return std::nullopt;
+  return static_cast<long long>(*d);
 }
 
 std::string joined(const std::vector<std::string>& items, const char* separator) {
@@ -67,7 +78,7 @@ tea::Next HostListScreen::update(const tea::Msg& msg) {
     }
     // A count the calculation suggested wins over one typed in the first stage.
     for (const char* key : {kCompilerCountKey, kSuggestedCountKey}) {
-      if (spec_.compilers && data->values.contains(key)) compilerCount_ = readCount(data->values, key);
+      if (spec_.compilers) compilerCount_ = countOf(data->values, key).value_or(compilerCount_);
     }
     return tea::stay();
   }

@@ -1,11 +1,13 @@
 #include "wizard/screens/ssh/ssh_credentials.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "wizard/messages.h"
 #include "wizard/screens/ssh/ssh_mode.h"
+#include "wizard/toolkit/layout.h"
 #include "wizard/toolkit/text_fields.h"
 
 namespace otx::wizard {
@@ -43,6 +45,13 @@ SshCredentials::SshCredentials(Mode mode)
   password_.setEchoCharacter("*");
   password_.setPrompt(" ");
   password_.focus();
+  fitFields(terminalWidth());
+}
+
+// Long entries scroll inside their fields instead of wrapping the screen.
+void SshCredentials::fitFields(int width) {
+  password_.setWidth(std::max(8, width - 32));
+  keyPath_.setWidth(std::max(8, width - 4));
 }
 
 tea::Cmd SshCredentials::init() {
@@ -51,6 +60,7 @@ tea::Cmd SshCredentials::init() {
 }
 
 tea::Next SshCredentials::update(const tea::Msg& msg) {
+  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) fitFields(size->width);
   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
     if (auto user = readText(data->values, kUserKey)) user_ = *user;

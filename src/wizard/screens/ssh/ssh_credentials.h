@@ -34,6 +34,7 @@ class SshCredentials {
   tea::Cmd handleKey(const tea::Msg& msg);
   tea::Cmd accept();
   tea::Cmd passToFields(const tea::Msg& msg);
+  void fitFields(int width);
   bool passwordSelected() const { return methods_.selectedOption() == kUsePassword; }
   bool pathSelected() const { return methods_.selectedOption() == kEnterKeyPath; }
 
