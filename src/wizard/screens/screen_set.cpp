@@ -4,6 +4,12 @@
 #include "wizard/screens/entry/install_type.h"
 #include "wizard/screens/entry/load_session.h"
 #include "wizard/screens/sizing/disaster_recovery.h"
+// Host and SSH access screens.
+#include "wizard/screens/hosts/host_field_screen.h"
+#include "wizard/screens/hosts/host_list_screen.h"
+#include "wizard/screens/ssh/ssh_access_choice.h"
+#include "wizard/screens/ssh/ssh_credentials.h"
+#include "wizard/screens/ssh/ssh_user.h"
 
 namespace otx::wizard {
 
@@ -16,9 +22,19 @@ EntryScreens entryScreens(const SessionHooks& hooks) {
 
 // Steps join as their screens are written; the tables skip the others.
 ScreenSource stepScreens() {
-  return [](ScreenId id, Mode) -> std::optional<tea::Model> {
+  return [](ScreenId id, Mode mode) -> std::optional<tea::Model> {
     switch (id) {
       case ScreenId::kDisasterRecovery: return tea::Model(DisasterRecovery());
+      // Host and SSH access screens.
+      case ScreenId::kSshAccessChoice: return tea::Model(SshAccessChoice(mode));
+      case ScreenId::kSshUser: return tea::Model(SshUser(mode));
+      case ScreenId::kSshCredentials: return tea::Model(SshCredentials(mode));
+      case ScreenId::kPrimaryServer: return tea::Model(primaryServerScreen());
+      case ScreenId::kAltDns: return tea::Model(altDnsScreen());
+      case ScreenId::kPrimaryReplica: return tea::Model(primaryReplicaScreen());
+      case ScreenId::kDatabase: return tea::Model(databaseScreen());
+      case ScreenId::kDatabaseReplica: return tea::Model(databaseReplicaScreen());
+      case ScreenId::kCompilerHosts: return tea::Model(compilerHostsScreen());
       default: return std::nullopt;
     }
   };

@@ -1,0 +1,91 @@
+#include "wizard/screens/hosts/host_field_screen.h"
+
+#include <utility>
+
+#include "wizard/messages.h"
+#include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/text_fields.h"
+#include "wizard/toolkit/validators.h"
+
+namespace otx::wizard {
+
+HostFieldScreen::HostFieldScreen(HostFieldSpec spec)
+    : spec_(std::move(spec)),
+      frame_({.title = spec_.title,
+              .helpPage = spec_.helpPage,
+              .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit}),
+              .stepScreen = true}),
+      field_(textInput()) {
+  field_.setPlaceholder(spec_.placeholder);
+  field_.focus();
+}
+
+tea::Cmd HostFieldScreen::init() { return tea::batch({frame_.request({spec_.key}), field_.init()}); }
+
+// ENTER moves on only with a valid name; going back or leaving keeps what was
+// typed unchecked, so it comes back on the next visit.
+tea::Next HostFieldScreen::update(const tea::Msg& msg) {
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    if (auto host = readText(data->values, spec_.key)) field_.setValue(*host);
+    return tea::stay();
+  }
+  if (frame_.matches(Control::kContinue, msg)) {
+    valid_ = isValidFQDN(field_.value());
+    if (!valid_) return tea::stay();
+    return tea::stay(tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()}));
+  }
+  if (frame_.matches(Control::kBack, msg)) {
+    return tea::stay(tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()}));
+  }
+  if (frame_.matches(Control::kExit, msg)) {
+    if (!spec_.saveOnExit) return tea::stay(goToWarningScreenCmd());
+    return tea::stay(tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()}));
+  }
+  return tea::stay(field_.update(msg));
+}
+
+Values HostFieldScreen::dataToSave() const { return frame_.save({{spec_.key, field_.value()}}); }
+
+std::string HostFieldScreen::view() const {
+  std::string body = spec_.prompt + field_.view() + "\n";
+  if (!valid_) body += errorStyle("- Invalid hostname");
+  if (spec_.trailingBlankLine) body += "\n";
+  return frame_.view(body);
+}
+
+HostFieldScreen primaryServerScreen() {
+  return HostFieldScreen({.title = "Install - Primary server",
+                          .prompt = "Enter the hostname for your primary server:\n",
+                          .key = "primary_host",
+                          .helpPage = "primary.md",
+                          .placeholder = "primary.example.com",
+                          .saveOnExit = false,
+                          .trailingBlankLine = true});
+}
+
+HostFieldScreen primaryReplicaScreen() {
+  return HostFieldScreen({.title = "Install - Primary server replica",
+                          .prompt = "Enter the hostname for your primary server replica:\n",
+                          .key = "replica_host",
+                          .helpPage = "primaryReplica.md",
+                          .placeholder = "primary-replica.example.com"});
+}
+
+HostFieldScreen databaseScreen() {
+  return HostFieldScreen({.title = "Install - Database",
+                          .prompt = "Enter the hostname for your database server:\n",
+                          .key = "primary_postgresql_host",
+                          .helpPage = "database.md",
+                          .placeholder = "database.example.com"});
+}
+
+HostFieldScreen databaseReplicaScreen() {
+  return HostFieldScreen({.title = "Install - Database",
+                          .prompt = "Enter the hostname of your database server replica:\n",
+                          .key = "replica_postgresql_host",
+                          .helpPage = "databaseReplica.md",
+                          .placeholder = "database-replica.example.com"});
+}
+
+}  // namespace otx::wizard

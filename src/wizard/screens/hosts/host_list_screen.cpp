@@ -1,0 +1,165 @@
+#include "wizard/screens/hosts/host_list_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "wizard/messages.h"
+#include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/text_fields.h"
+#include "wizard/toolkit/validators.h"
+
+namespace otx::wizard {
+namespace {
+
+constexpr int kMaxAreaHeight = 10;
+const char* const kCompilerCountKey = "p1_compiler_count";
+const char* const kSuggestedCountKey = "p1_suggested_compiler_count";
+
+std::vector<std::string> nonEmptyLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A count arrives as an integer, or as a whole floating-point number from a
+// resumed record; anything else is ignored.
+std::optional<long long> countOf(const Values& values, const char* key) {
+  if (auto n = readInt(values, key)) return *n;
+  auto d = readNumber(values, key);
+  if (!d || !std::isfinite(*d) || *d < 0 || *d > 1e9 || std::trunc(*d) != *d) return std::nullopt;
+  return static_cast<long long>(*d);
+}
+
+std::string joined(const std::vector<std::string>& items, const char* separator) {
+  std::string out;
+  for (const auto& item : items) out += (out.empty() ? "" : separator) + item;
+  return out;
+}
+
+}  // namespace
+
+HostListScreen::HostListScreen(HostListSpec spec)
+    : spec_(std::move(spec)),
+      frame_({.title = spec_.title,
+              .helpPage = spec_.helpPage,
+              .keys = createKeyMap({Control::kUpDownNav, Control::kBack, Control::kExit}),
+              .stepScreen = true}),
+      area_(textArea()) {
+  area_.setPrompt(">");
+  area_.setHeight(2);
+  area_.setWidth(terminalWidth());
+  area_.setPlaceholder(spec_.placeholder);
+  area_.setCharLimit(spec_.charLimit);
+  if (!spec_.compilers) area_.keys().insertNewline.setKeys({"enter"});
+  area_.focus();
+}
+
+tea::Cmd HostListScreen::init() {
+  std::vector<std::string> keys{spec_.key};
+  if (spec_.compilers) keys.insert(keys.end(), {kCompilerCountKey, kSuggestedCountKey});
+  return tea::batch({frame_.request(std::move(keys)), area_.init()});
+}
+
+tea::Next HostListScreen::update(const tea::Msg& msg) {
+  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) area_.setWidth(size->width);
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    if (auto hosts = readStrings(data->values, spec_.key)) {
+      area_.setHeight(static_cast<int>(hosts->size()) + 1);
+      area_.setValue(joined(*hosts, "\n"));
+    }
+    // A count the calculation suggested wins over one typed in the first stage.
+    for (const char* key : {kCompilerCountKey, kSuggestedCountKey}) {
+      if (spec_.compilers) compilerCount_ = countOf(data->values, key).value_or(compilerCount_);
+    }
+    return tea::stay();
+  }
+  auto* key = std::any_cast<tea::KeyMsg>(&msg);
+  if (key && controlBinding(Control::kNext).matches(*key)) return tea::stay(checkLines());
+  if (frame_.matches(Control::kBack, msg)) {
+    return tea::stay(tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()}));
+  }
+  if (frame_.matches(Control::kExit, msg)) {
+    return tea::stay(tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()}));
+  }
+  return tea::stay(passToArea(msg));
+}
+
+// Every non-empty line is checked again; empty lines keep their number.
+tea::Cmd HostListScreen::checkLines() {
+  invalidLines_ = validateTextarea(isValidFQDN, area_.value());
+  validLines_ = getValidCompilers(isValidFQDN, area_.value());
+  if (!spec_.compilers) {
+    if (!invalidLines_.empty()) return {};
+    return tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()});
+  }
+  noValidLine_ = noValidLine_ || validLines_.empty();
+  if (invalidLines_.empty() && !validLines_.empty()) {
+    return tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()});
+  }
+  return {};
+}
+
+// The area grows with its lines, up to ten, so a long list scrolls inside it.
+tea::Cmd HostListScreen::passToArea(const tea::Msg& msg) {
+  auto cmd = area_.update(msg);
+  area_.setHeight(std::min(static_cast<int>(area_.lineCount()) + 1, kMaxAreaHeight));
+  return cmd;
+}
+
+Values HostListScreen::dataToSave() const { return frame_.save({{spec_.key, nonEmptyLines(area_.value())}}); }
+
+std::string HostListScreen::leadIn() const {
+  if (!spec_.compilers) {
+    return "You can add DNS alternative names (DNS alt names) or, if none are required, press CTRL+N to "
+           "proceed to the next step.\n\n";
+  }
+  if (compilerCount_ == 0) return "Optionally, you can add compilers to your installation.\n\n";
+  return "You determined that " + std::to_string(compilerCount_) + " compiler" + (compilerCount_ > 1 ? "s" : "") +
+         " would be sufficient for your environment.\n\n";
+}
+
+std::string HostListScreen::view() const {
+  std::string body = leadIn() + spec_.instruction + spec_.prompt + area_.view() + "\n";
+  if (!invalidLines_.empty()) body += errorStyle(spec_.invalidLines + joined(invalidLines_, ", "));
+  if (noValidLine_) body += errorStyle("\n- Enter at least one valid compiler hostname");
+  if (area_.length() > 0) body += spec_.proceedHint;
+  return frame_.view(body);
+}
+
+HostListScreen altDnsScreen() {
+  return HostListScreen(
+      {.title = "Install - Primary server",
+       .helpPage = "primary.md",
+       .key = "dns_alt_names",
+       .instruction = "Create a line-separated list by pressing ENTER after each DNS alt name you add.\n\n",
+       .prompt = "Enter your DNS alt names:\n",
+       .invalidLines = "\n- The following lines have invalid DNS alt names: ",
+       .proceedHint = "\nPress ENTER to add another DNS alt name or CTRL+N to proceed to the next step.",
+       .placeholder = "qx.example.com"});
+}
+
+HostListScreen compilerHostsScreen() {
+  return HostListScreen(
+      {.title = "Install - Compiler hosts",
+       .helpPage = "compilers.md",
+       .key = "compiler_hosts",
+       .instruction = "Enter a hostname for each compiler you want to add. Use the ENTER key to add a new line "
+                      "for each hostname.\n\n",
+       .prompt = "Enter compiler hostnames:\n",
+       .invalidLines = "\n- The following lines have invalid compiler hostnames: ",
+       .proceedHint = "\nPress ENTER to add another hostname or CTRL+N to proceed to the next step.",
+       .placeholder = "compiler1.example.com",
+       .charLimit = 2000,
+       .compilers = true});
+}
+
+}  // namespace otx::wizard

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/headless.h"
+#include "wizard/messages.h"
+#include "wizard/screens/ssh/ssh_access_choice.h"
+#include "wizard/screens/ssh/ssh_credentials.h"
+#include "wizard/screens/ssh/ssh_user.h"
+#include "wizard/toolkit/layout.h"
+
+namespace otx::wizard {
+namespace {
+
+using otx::testing::Headless;
+
+class SshScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override { noteTerminalSize(100, 30); }
+  void TearDown() override { noteTerminalSize(0, 0); }
+};
+
+bool shows(const std::string& view, const std::string& text) { return view.find(text) != std::string::npos; }
+
+template <class M>
+std::optional<Values> lastSave(const Headless<M>& h) {
+  auto saves = h.template deliveredOf<SaveDataMsg>();
+  if (saves.empty()) return std::nullopt;
+  return saves.back().values;
+}
+
+TEST_F(SshScreensTest, TheChoiceIsSavedBeforeMovingOnAndNamesTheMode) {
+  Headless<SshAccessChoice> h{SshAccessChoice(Mode::kUpgrade)};
+  h.init().send(ReceiveDataMsg{{{"sshCredentialsRequired", true}}});
+  EXPECT_TRUE(shows(h.view(), "Upgrade - SSH credentials"));
+  EXPECT_TRUE(shows(h.view(), "To upgrade QX, you must be an SSH user"));
+  EXPECT_TRUE(shows(h.view(), "[*] Yes, I can provide SSH credentials."));
+  EXPECT_FALSE(shows(h.view(), "CTRL+H"));
+  h.key("down").key("enter");
+  const auto& all = h.delivered();
+  auto save = std::find_if(all.begin(), all.end(), [](const tea::Msg& m) { return std::any_cast<SaveDataMsg>(&m); });
+  auto next = std::find_if(all.begin(), all.end(), [](const tea::Msg& m) { return std::any_cast<NextScreenMsg>(&m); });
+  ASSERT_NE(save, all.end());
+  ASSERT_NE(next, all.end());
+  EXPECT_LT(save, next);
+  EXPECT_EQ(readBool(*lastSave(h), "sshCredentialsRequired"), false);
+}
+
+TEST_F(SshScreensTest, TheUserNameIsCheckedOnlyOnEnter) {
+  struct Case {
+    const char* typed;
+    const char* key;
+    bool moved;
+    bool error;
+  };
+  const Case cases[] = {
+      {"", "enter", false, true},        {"1admin", "enter", false, true}, {"Admin", "enter", false, true},
+      {"admin", "enter", true, false},   {"1admin", "ctrl+b", true, false}, {"Admin", "ctrl+e", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + c.key);
+    Headless<SshUser> h{SshUser(Mode::kInstall)};
+    h.init().type(c.typed).key(c.key);
+    EXPECT_EQ(lastSave(h).has_value(), c.moved);
+    if (c.moved) {
+      EXPECT_EQ(readText(*lastSave(h), "sshUser"), c.typed);
+    }
+    EXPECT_EQ(shows(h.view(), "- You must provide an SSH username"), c.error);
+  }
+}
+
+TEST_F(SshScreensTest, ThePasswordShowsAsStarsAndNeverInTheView) {
+  Headless<SshCredentials> h{SshCredentials(Mode::kInstall)};
+  h.init().send(ReceiveDataMsg{{{"sshUser", std::string("admin")}}});
+  h.key("enter");
+  EXPECT_TRUE(shows(h.view(), "- No password entered"));
+  EXPECT_FALSE(lastSave(h));
+  h.type("s3cr");
+  EXPECT_FALSE(shows(h.view(), "- No password entered"));
+  h.paste(std::string(996, 'p'));
+  EXPECT_TRUE(shows(h.view(), "SSH username: admin"));
+  EXPECT_TRUE(shows(h.view(), "[*] Use an SSH password. ****")) << h.view();
+  EXPECT_FALSE(shows(h.view(), "s3cr"));
+  EXPECT_FALSE(shows(h.rawView(), "s3cr"));
+  h.key("enter");
+  EXPECT_EQ(h.deliveredOf<NextScreenMsg>().size(), 1u);
+  const auto saved = *lastSave(h);
+  EXPECT_EQ(readText(saved, "sshPassword"), "s3cr" + std::string(996, 'p'));
+  EXPECT_EQ(readText(saved, "sshKeyPath"), "");
+  EXPECT_EQ(readText(saved, "sshCredType"), kUsePassword);
+}
+
+TEST_F(SshScreensTest, AStoredMethodComesBackAndAnUnknownOneHighlightsTheFirst) {
+  struct Case {
+    std::string type;
+    const char* highlighted;
+  };
+  const Case cases[] = {
+      {kEnterKeyPath, "[*] Enter the SSH key file path."},
+      {kBrowseKeyFile, "[*] Browse directories"},
+      {"Use a smart card.", "[*] Use an SSH password."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    Headless<SshCredentials> h{SshCredentials(Mode::kInstall)};
+    h.init().send(ReceiveDataMsg{{{"sshCredType", c.type}, {"sshKeyPath", std::string("/keys/id_ed25519")}}});
+    EXPECT_TRUE(shows(h.view(), c.highlighted)) << h.view();
+    EXPECT_EQ(shows(h.view(), "/keys/id_ed25519"), c.type == kEnterKeyPath);
+  }
+}
+
+TEST_F(SshScreensTest, ATypedKeyPathMustNameAReadableFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("otx-ssh-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "id_key") << "key";
+  std::filesystem::create_symlink(dir / "gone", dir / "dangling");
+  struct Case {
+    std::string path;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"", false}, {(dir / "missing").string(), false}, {dir.string(), false},
+      {(dir / "dangling").string(), false}, {(dir / "id_key").string(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Headless<SshCredentials> h{SshCredentials(Mode::kInstall)};
+    h.init().type("pw").key("up").type(c.path).key("enter");
+    EXPECT_EQ(h.deliveredOf<NextScreenMsg>().size(), c.accepted ? 1u : 0u);
+    EXPECT_EQ(shows(h.view(), "- Invalid file path entered."), !c.accepted);
+    if (!c.accepted) {
+      h.type("x");  // the message stays while the path is edited
+      EXPECT_TRUE(shows(h.view(), "- Invalid file path entered."));
+      continue;
+    }
+    EXPECT_EQ(readText(*lastSave(h), "sshKeyPath"), c.path);
+    EXPECT_EQ(readText(*lastSave(h), "sshPassword"), "");  // the typed password is dropped
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SshScreensTest, BrowsingIsOfferedOnlyWhereAPickerFollows) {
+  Headless<SshCredentials> install{SshCredentials(Mode::kInstall)};
+  install.init().key("down").key("enter");
+  EXPECT_EQ(readText(*lastSave(install), "sshCredType"), kBrowseKeyFile);
+  EXPECT_EQ(install.deliveredOf<NextScreenMsg>().size(), 1u);
+
+  Headless<SshCredentials> upgrade{SshCredentials(Mode::kUpgrade)};
+  upgrade.init();
+  EXPECT_FALSE(shows(upgrade.view(), "Browse"));
+  upgrade.key("down").key("ctrl+b");
+  EXPECT_EQ(readText(*lastSave(upgrade), "sshCredType"), kEnterKeyPath);
+  EXPECT_EQ(upgrade.deliveredOf<PrevScreenMsg>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace otx::wizard

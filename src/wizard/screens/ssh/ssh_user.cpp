@@ -1,0 +1,54 @@
+#include "wizard/screens/ssh/ssh_user.h"
+
+#include "wizard/messages.h"
+#include "wizard/screens/ssh/ssh_mode.h"
+#include "wizard/toolkit/text_fields.h"
+#include "wizard/toolkit/validators.h"
+
+namespace otx::wizard {
+namespace {
+
+const char* const kKey = "sshUser";
+
+}  // namespace
+
+SshUser::SshUser(Mode mode)
+    : frame_({.title = sshTitle(mode),
+              .helpPage = "",
+              .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit}, HelpEntry::kHidden),
+              .stepScreen = true}),
+      field_(textInput()) {
+  field_.setPlaceholder("ssh_user");
+  field_.focus();
+}
+
+tea::Cmd SshUser::init() { return tea::batch({frame_.request({kKey}), field_.init()}); }
+
+// Only ENTER checks the name; going back or leaving keeps it as typed.
+tea::Next SshUser::update(const tea::Msg& msg) {
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    if (auto user = readText(data->values, kKey)) field_.setValue(*user);
+    return tea::stay();
+  }
+  if (frame_.matches(Control::kContinue, msg)) {
+    valid_ = isValidUsername(field_.value());
+    if (!valid_) return tea::stay();
+    return tea::stay(tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()}));
+  }
+  if (frame_.matches(Control::kBack, msg)) return tea::stay(tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()}));
+  if (frame_.matches(Control::kExit, msg)) {
+    return tea::stay(tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()}));
+  }
+  return tea::stay(field_.update(msg));
+}
+
+Values SshUser::dataToSave() const { return frame_.save({{kKey, field_.value()}}); }
+
+std::string SshUser::view() const {
+  std::string body = "Enter your SSH username:\n" + field_.view() + "\n";
+  if (!valid_) body += errorStyle("- You must provide an SSH username");
+  return frame_.view(body);
+}
+
+}  // namespace otx::wizard
