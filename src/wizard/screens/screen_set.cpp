@@ -3,7 +3,9 @@
 #include "wizard/screens/entry/exit_warning.h"
 #include "wizard/screens/entry/install_type.h"
 #include "wizard/screens/entry/load_session.h"
+#include "wizard/screens/sizing/compiler_calculation.h"
 #include "wizard/screens/sizing/disaster_recovery.h"
+#include "wizard/screens/sizing/managing_nodes.h"
 
 namespace otx::wizard {
 
@@ -18,7 +20,9 @@ EntryScreens entryScreens(const SessionHooks& hooks) {
 ScreenSource stepScreens() {
   return [](ScreenId id, Mode) -> std::optional<tea::Model> {
     switch (id) {
+      case ScreenId::kManagingNodes: return tea::Model(ManagingNodes());
       case ScreenId::kDisasterRecovery: return tea::Model(DisasterRecovery());
+      case ScreenId::kCompilerCalculation: return tea::Model(CompilerCalculation());
       default: return std::nullopt;
     }
   };
