@@ -6,6 +6,8 @@
 #include "wizard/screens/sizing/compiler_calculation.h"
 #include "wizard/screens/sizing/disaster_recovery.h"
 #include "wizard/screens/sizing/managing_nodes.h"
+#include "wizard/screens/sizing/sizing_compilers.h"
+#include "wizard/screens/sizing/sizing_summary.h"
 
 namespace otx::wizard {
 
@@ -22,7 +24,9 @@ ScreenSource stepScreens() {
     switch (id) {
       case ScreenId::kManagingNodes: return tea::Model(ManagingNodes());
       case ScreenId::kDisasterRecovery: return tea::Model(DisasterRecovery());
+      case ScreenId::kSizingCompilers: return tea::Model(SizingCompilers());
       case ScreenId::kCompilerCalculation: return tea::Model(CompilerCalculation());
+      case ScreenId::kSizingSummary: return tea::Model(SizingSummary());
       default: return std::nullopt;
     }
   };
