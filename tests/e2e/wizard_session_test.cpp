@@ -92,8 +92,8 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
 
     d.press("enter");
-    ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
-    EXPECT_TRUE(d.waitFor("[*] Yes, I would like to set up disaster recovery."));
+    ASSERT_TRUE(d.waitFor("Install - Managing nodes"));
+    EXPECT_TRUE(d.waitFor("[*] Fewer than 2,000 nodes"));
     d.press("ctrl+b");
     ASSERT_TRUE(d.waitFor("What would you like to do?"));
     EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
@@ -112,7 +112,7 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     }));
 
     resume(d, "fail_install_20240501_093015");
-    ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
+    ASSERT_TRUE(d.waitFor("Install - Managing nodes"));
     EXPECT_EQ(leave(d), 0);
   }
   const fs::path record = work_ / ".lastsession";
@@ -131,7 +131,7 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     PtyDriver d(wizard());
     ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
     resume(d, "Last session");
-    ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
+    ASSERT_TRUE(d.waitFor("Install - Managing nodes"));
     EXPECT_EQ(leave(d), 0);
   }
   const std::string second = readAll(record);
@@ -197,7 +197,7 @@ TEST_F(WizardSessionTest, AFatalLogEntryRestoresTheTerminal) {
   PtyDriver d(wizard());
   ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
   resume(d, "fail_install_1");
-  ASSERT_TRUE(d.waitFor("Install - Disaster recovery"));
+  ASSERT_TRUE(d.waitFor("Install - Managing nodes"));
   d.press("ctrl+e");
   ASSERT_TRUE(d.waitFor("Are you sure you want to leave"));
   d.press("down");

@@ -3,7 +3,11 @@
 #include "wizard/screens/entry/exit_warning.h"
 #include "wizard/screens/entry/install_type.h"
 #include "wizard/screens/entry/load_session.h"
+#include "wizard/screens/sizing/compiler_calculation.h"
 #include "wizard/screens/sizing/disaster_recovery.h"
+#include "wizard/screens/sizing/managing_nodes.h"
+#include "wizard/screens/sizing/sizing_compilers.h"
+#include "wizard/screens/sizing/sizing_summary.h"
 // Host and SSH access screens.
 #include "wizard/screens/hosts/host_field_screen.h"
 #include "wizard/screens/hosts/host_list_screen.h"
@@ -24,7 +28,11 @@ EntryScreens entryScreens(const SessionHooks& hooks) {
 ScreenSource stepScreens() {
   return [](ScreenId id, Mode mode) -> std::optional<tea::Model> {
     switch (id) {
+      case ScreenId::kManagingNodes: return tea::Model(ManagingNodes());
       case ScreenId::kDisasterRecovery: return tea::Model(DisasterRecovery());
+      case ScreenId::kSizingCompilers: return tea::Model(SizingCompilers());
+      case ScreenId::kCompilerCalculation: return tea::Model(CompilerCalculation());
+      case ScreenId::kSizingSummary: return tea::Model(SizingSummary());
       // Host and SSH access screens.
       case ScreenId::kSshAccessChoice: return tea::Model(SshAccessChoice(mode));
       case ScreenId::kSshUser: return tea::Model(SshUser(mode));
