@@ -17,4 +17,8 @@ tea::Cmd getDataCmd(std::vector<std::string> keys) { return tea::send(GetDataMsg
 tea::Cmd saveDataCmd(Values values) { return tea::send(SaveDataMsg{std::move(values)}); }
 tea::Cmd receiveDataCmd(Values values) { return tea::send(ReceiveDataMsg{std::move(values)}); }
 
+tea::Cmd saveThen(Values values, tea::Cmd then) {
+  return tea::sequence({saveDataCmd(std::move(values)), std::move(then)});
+}
+
 }  // namespace otx::wizard

@@ -65,6 +65,9 @@ tea::Cmd gotoSubscreenCmd(tea::Model screen);
 tea::Cmd setWorkflowCmd(std::string workflow);
 tea::Cmd getDataCmd(std::vector<std::string> keys);
 tea::Cmd saveDataCmd(Values values);
+// Saves `values`, then runs `then` once the store holds them: navigation
+// after a save must see the saved answers (step conditions read them).
+tea::Cmd saveThen(Values values, tea::Cmd then);
 tea::Cmd receiveDataCmd(Values values);
 
 }  // namespace otx::wizard

@@ -54,7 +54,7 @@ tea::Next InstallType::update(const tea::Msg& msg) {
   if (choices_.update(msg)) return tea::stay();
   if (frame_.matches(Control::kContinue, msg)) return tea::stay(choose());
   if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(tea::sequence({saveDataCmd(dataToSave()), goToWarningScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
   }
   return tea::stay();
 }
@@ -64,7 +64,7 @@ tea::Cmd InstallType::choose() {
   tea::Cmd next = row == 2   ? gotoSubscreenCmd(sessionList_())
                   : row == 1 ? setWorkflowCmd(kUpgradeWorkflow)
                              : setWorkflowCmd(kInstallWorkflow);
-  return tea::sequence({saveDataCmd(dataToSave()), std::move(next)});
+  return saveThen(dataToSave(), std::move(next));
 }
 
 Values InstallType::dataToSave() const {

@@ -37,7 +37,7 @@ tea::Next LoadSession::update(const tea::Msg& msg) {
   }
   if (frame_.matches(Control::kBack, msg)) return tea::stay(prevScreenCmd());
   if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(tea::sequence({saveDataCmd(frame_.save({})), goToWarningScreenCmd()}));
+    return tea::stay(saveThen(frame_.save({}), goToWarningScreenCmd()));
   }
   return tea::stay();
 }

@@ -33,14 +33,14 @@ tea::Next HostFieldScreen::update(const tea::Msg& msg) {
   if (frame_.matches(Control::kContinue, msg)) {
     valid_ = isValidFQDN(field_.value());
     if (!valid_) return tea::stay();
-    return tea::stay(tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
   }
   if (frame_.matches(Control::kBack, msg)) {
-    return tea::stay(tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), prevScreenCmd()));
   }
   if (frame_.matches(Control::kExit, msg)) {
     if (!spec_.saveOnExit) return tea::stay(goToWarningScreenCmd());
-    return tea::stay(tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
   }
   return tea::stay(field_.update(msg));
 }

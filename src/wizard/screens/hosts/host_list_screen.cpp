@@ -85,10 +85,10 @@ tea::Next HostListScreen::update(const tea::Msg& msg) {
   auto* key = std::any_cast<tea::KeyMsg>(&msg);
   if (key && controlBinding(Control::kNext).matches(*key)) return tea::stay(checkLines());
   if (frame_.matches(Control::kBack, msg)) {
-    return tea::stay(tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), prevScreenCmd()));
   }
   if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
   }
   return tea::stay(passToArea(msg));
 }
@@ -99,11 +99,11 @@ tea::Cmd HostListScreen::checkLines() {
   validLines_ = getValidCompilers(isValidFQDN, area_.value());
   if (!spec_.compilers) {
     if (!invalidLines_.empty()) return {};
-    return tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()});
+    return saveThen(dataToSave(), nextScreenCmd());
   }
   noValidLine_ = noValidLine_ || validLines_.empty();
   if (invalidLines_.empty() && !validLines_.empty()) {
-    return tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()});
+    return saveThen(dataToSave(), nextScreenCmd());
   }
   return {};
 }

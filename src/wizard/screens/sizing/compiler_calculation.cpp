@@ -89,10 +89,10 @@ tea::Cmd CompilerCalculation::ownKey(const tea::Msg& msg) {
       validation_ = true;
       return {};
     }
-    return tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()});
+    return saveThen(dataToSave(), nextScreenCmd());
   }
-  if (frame_.matches(Control::kBack, msg)) return tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()});
-  if (frame_.matches(Control::kExit, msg)) return tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()});
+  if (frame_.matches(Control::kBack, msg)) return saveThen(dataToSave(), prevScreenCmd());
+  if (frame_.matches(Control::kExit, msg)) return saveThen(dataToSave(), goToWarningScreenCmd());
   return {};
 }
 

@@ -30,7 +30,7 @@ tea::Next DisasterRecovery::update(const tea::Msg& msg) {
   for (auto [control, move] : {std::pair{Control::kContinue, &nextScreenCmd},
                                std::pair{Control::kBack, &prevScreenCmd},
                                std::pair{Control::kExit, &goToWarningScreenCmd}}) {
-    if (frame_.matches(control, msg)) return tea::stay(tea::sequence({saveDataCmd(dataToSave()), move()}));
+    if (frame_.matches(control, msg)) return tea::stay(saveThen(dataToSave(), move()));
   }
   return tea::stay();
 }

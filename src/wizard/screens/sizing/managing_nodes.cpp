@@ -52,11 +52,11 @@ tea::Next ManagingNodes::update(const tea::Msg& msg) {
   }
   if (choices_.update(msg)) return tea::stay();
   if (frame_.matches(Control::kContinue, msg)) {
-    return tea::stay(tea::sequence({saveDataCmd(dataToSave()), nextScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
   }
-  if (frame_.matches(Control::kBack, msg)) return tea::stay(tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()}));
+  if (frame_.matches(Control::kBack, msg)) return tea::stay(saveThen(dataToSave(), prevScreenCmd()));
   if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
   }
   return tea::stay();
 }

@@ -74,7 +74,7 @@ tea::Next SizingSummary::update(const tea::Msg& msg) {
                   : frame_.matches(Control::kBack, msg)                 ? prevScreenCmd()
                   : frame_.matches(Control::kExit, msg)                 ? goToWarningScreenCmd()
                                                                         : tea::Cmd{};
-  if (move) return tea::stay(tea::batch({saveDataCmd(frame_.save({})), std::move(move)}));
+  if (move) return tea::stay(saveThen(frame_.save({}), std::move(move)));
   return tea::stay();
 }
 

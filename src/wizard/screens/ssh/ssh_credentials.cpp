@@ -76,8 +76,8 @@ tea::Next SshCredentials::update(const tea::Msg& msg) {
 tea::Cmd SshCredentials::handleKey(const tea::Msg& msg) {
   if (methods_.update(msg)) return {};
   if (frame_.matches(Control::kContinue, msg)) return accept();
-  if (frame_.matches(Control::kBack, msg)) return tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()});
-  if (frame_.matches(Control::kExit, msg)) return tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()});
+  if (frame_.matches(Control::kBack, msg)) return saveThen(dataToSave(), prevScreenCmd());
+  if (frame_.matches(Control::kExit, msg)) return saveThen(dataToSave(), goToWarningScreenCmd());
   return {};
 }
 
@@ -93,7 +93,7 @@ tea::Cmd SshCredentials::accept() {
   }
   if (!passwordValid_ && passwordSelected()) return {};
   if (!keyPathValid_ && pathSelected()) return {};
-  return tea::sequence({saveDataCmd(dataToSave()), nextScreenCmd()});
+  return saveThen(dataToSave(), nextScreenCmd());
 }
 
 // Only the field of the highlighted method is focused and gets what the

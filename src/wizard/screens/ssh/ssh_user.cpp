@@ -34,11 +34,11 @@ tea::Next SshUser::update(const tea::Msg& msg) {
   if (frame_.matches(Control::kContinue, msg)) {
     valid_ = isValidUsername(field_.value());
     if (!valid_) return tea::stay();
-    return tea::stay(tea::batch({saveDataCmd(dataToSave()), nextScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
   }
-  if (frame_.matches(Control::kBack, msg)) return tea::stay(tea::batch({saveDataCmd(dataToSave()), prevScreenCmd()}));
+  if (frame_.matches(Control::kBack, msg)) return tea::stay(saveThen(dataToSave(), prevScreenCmd()));
   if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(tea::batch({saveDataCmd(dataToSave()), goToWarningScreenCmd()}));
+    return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
   }
   return tea::stay(field_.update(msg));
 }
