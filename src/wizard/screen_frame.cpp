@@ -66,4 +66,11 @@ std::string ScreenFrame::view(const std::string& body) const {
   return printWithLayout(getTitle(options_.title, step_, total_), body, help_.view(options_.keys));
 }
 
+std::optional<tea::Cmd> ScreenFrame::leave(const tea::Msg& msg,
+                                          const std::function<Values()>& values) const {
+  if (matches(Control::kBack, msg)) return saveThen(values(), prevScreenCmd());
+  if (matches(Control::kExit, msg)) return saveThen(values(), goToWarningScreenCmd());
+  return std::nullopt;
+}
+
 }  // namespace otx::wizard

@@ -8,6 +8,7 @@
 //   ... the screen's own keys and data ...
 //   return frame_.view(body);
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class ScreenFrame {
   // shows, any key closes it; CTRL+H opens it; CTRL+K flips the key help).
   // Returns the command when the message was used up, nullopt otherwise.
   std::optional<tea::Cmd> handle(const tea::Msg& msg);
+
+  // CTRL+B and CTRL+E as step screens answer them: the screen's values saved,
+  // then back one step or to the exit warning. nullopt for other messages;
+  // `values` is called only when one of the two keys came.
+  std::optional<tea::Cmd> leave(const tea::Msg& msg, const std::function<Values()>& values) const;
 
   // `own` with the key help state added: what a screen saves.
   Values save(Values own) const;

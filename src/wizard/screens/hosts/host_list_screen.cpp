@@ -84,12 +84,7 @@ tea::Next HostListScreen::update(const tea::Msg& msg) {
   }
   auto* key = std::any_cast<tea::KeyMsg>(&msg);
   if (key && controlBinding(Control::kNext).matches(*key)) return tea::stay(checkLines());
-  if (frame_.matches(Control::kBack, msg)) {
-    return tea::stay(saveThen(dataToSave(), prevScreenCmd()));
-  }
-  if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
-  }
+  if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
   return tea::stay(passToArea(msg));
 }
 

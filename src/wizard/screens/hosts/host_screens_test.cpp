@@ -6,6 +6,7 @@
 #include "wizard/messages.h"
 #include "wizard/screens/hosts/host_field_screen.h"
 #include "wizard/screens/hosts/host_list_screen.h"
+#include "wizard/screens/screen_test_util.h"
 #include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
@@ -13,20 +14,9 @@ namespace {
 
 using otx::testing::Headless;
 
-class HostScreensTest : public ::testing::Test {
- protected:
-  void SetUp() override { noteTerminalSize(100, 30); }
-  void TearDown() override { noteTerminalSize(0, 0); }
-};
-
-bool shows(const std::string& view, const std::string& text) { return view.find(text) != std::string::npos; }
-
-template <class M>
-std::optional<Values> lastSave(const Headless<M>& h) {
-  auto saves = h.template deliveredOf<SaveDataMsg>();
-  if (saves.empty()) return std::nullopt;
-  return saves.back().values;
-}
+using HostScreensTest = testing::ScreenTest;
+using testing::lastSave;
+using testing::shows;
 
 TEST_F(HostScreensTest, EnterMovesOnOnlyWithAFullyQualifiedName) {
   struct Case {

@@ -91,8 +91,7 @@ tea::Cmd CompilerCalculation::ownKey(const tea::Msg& msg) {
     }
     return saveThen(dataToSave(), nextScreenCmd());
   }
-  if (frame_.matches(Control::kBack, msg)) return saveThen(dataToSave(), prevScreenCmd());
-  if (frame_.matches(Control::kExit, msg)) return saveThen(dataToSave(), goToWarningScreenCmd());
+  if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
   return {};
 }
 

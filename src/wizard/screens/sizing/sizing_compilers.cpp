@@ -67,8 +67,7 @@ tea::Cmd SizingCompilers::ownKey(const tea::Msg& msg, bool& usedUp) {
     }
     return saveThen(dataToSave(), nextScreenCmd());
   }
-  if (frame_.matches(Control::kBack, msg)) return saveThen(dataToSave(), prevScreenCmd());
-  if (frame_.matches(Control::kExit, msg)) return saveThen(dataToSave(), goToWarningScreenCmd());
+  if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
   return {};
 }
 

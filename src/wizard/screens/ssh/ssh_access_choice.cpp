@@ -33,10 +33,7 @@ tea::Next SshAccessChoice::update(const tea::Msg& msg) {
   if (frame_.matches(Control::kContinue, msg)) {
     return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
   }
-  if (frame_.matches(Control::kBack, msg)) return tea::stay(saveThen(dataToSave(), prevScreenCmd()));
-  if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
-  }
+  if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
   return tea::stay();
 }
 

@@ -76,8 +76,7 @@ tea::Next SshCredentials::update(const tea::Msg& msg) {
 tea::Cmd SshCredentials::handleKey(const tea::Msg& msg) {
   if (methods_.update(msg)) return {};
   if (frame_.matches(Control::kContinue, msg)) return accept();
-  if (frame_.matches(Control::kBack, msg)) return saveThen(dataToSave(), prevScreenCmd());
-  if (frame_.matches(Control::kExit, msg)) return saveThen(dataToSave(), goToWarningScreenCmd());
+  if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
   return {};
 }
 

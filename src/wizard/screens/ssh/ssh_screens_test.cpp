@@ -8,6 +8,7 @@
 #include "wizard/screens/ssh/ssh_access_choice.h"
 #include "wizard/screens/ssh/ssh_credentials.h"
 #include "wizard/screens/ssh/ssh_user.h"
+#include "wizard/screens/screen_test_util.h"
 #include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
@@ -15,20 +16,9 @@ namespace {
 
 using otx::testing::Headless;
 
-class SshScreensTest : public ::testing::Test {
- protected:
-  void SetUp() override { noteTerminalSize(100, 30); }
-  void TearDown() override { noteTerminalSize(0, 0); }
-};
-
-bool shows(const std::string& view, const std::string& text) { return view.find(text) != std::string::npos; }
-
-template <class M>
-std::optional<Values> lastSave(const Headless<M>& h) {
-  auto saves = h.template deliveredOf<SaveDataMsg>();
-  if (saves.empty()) return std::nullopt;
-  return saves.back().values;
-}
+using SshScreensTest = testing::ScreenTest;
+using testing::lastSave;
+using testing::shows;
 
 TEST_F(SshScreensTest, TheChoiceIsSavedBeforeMovingOnAndNamesTheMode) {
   Headless<SshAccessChoice> h{SshAccessChoice(Mode::kUpgrade)};

@@ -36,10 +36,7 @@ tea::Next SshUser::update(const tea::Msg& msg) {
     if (!valid_) return tea::stay();
     return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
   }
-  if (frame_.matches(Control::kBack, msg)) return tea::stay(saveThen(dataToSave(), prevScreenCmd()));
-  if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
-  }
+  if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
   return tea::stay(field_.update(msg));
 }
 
