@@ -14,6 +14,12 @@
 #include "wizard/screens/ssh/ssh_access_choice.h"
 #include "wizard/screens/ssh/ssh_credentials.h"
 #include "wizard/screens/ssh/ssh_user.h"
+// Upgrade screens.
+#include "wizard/screens/upgrade/confirm_convert.h"
+#include "wizard/screens/upgrade/continue_upgrade.h"
+#include "wizard/screens/upgrade/conversion_required.h"
+#include "wizard/screens/upgrade/current_install.h"
+#include "wizard/screens/upgrade/upgrade_primary_server.h"
 
 namespace otx::wizard {
 
@@ -43,6 +49,12 @@ ScreenSource stepScreens() {
       case ScreenId::kDatabase: return tea::Model(databaseScreen());
       case ScreenId::kDatabaseReplica: return tea::Model(databaseReplicaScreen());
       case ScreenId::kCompilerHosts: return tea::Model(compilerHostsScreen());
+      // Upgrade screens.
+      case ScreenId::kUpgradePrimaryServer: return tea::Model(upgradePrimaryServerScreen());
+      case ScreenId::kConversionRequired: return tea::Model(ConversionRequired());
+      case ScreenId::kConfirmConvert: return tea::Model(ConfirmConvert());
+      case ScreenId::kCurrentInstall: return tea::Model(CurrentInstall());
+      case ScreenId::kContinueUpgrade: return tea::Model(ContinueUpgrade());
       default: return std::nullopt;
     }
   };
