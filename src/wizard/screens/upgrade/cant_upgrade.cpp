@@ -28,7 +28,7 @@ std::string joined(const std::vector<std::string>& items) {
 
 }  // namespace
 
-CantUpgrade::CantUpgrade(runner::InfraSummary installed, std::vector<QxVersion> offered,
+CantUpgrade::CantUpgrade(runner::InfraSummary installed, std::vector<ProductVersion> offered,
                          std::string downloadPage)
     : frame_({.title = kTitle, .helpPage = "", .keys = createKeyMap({Control::kExit}), .saveToggleAtOnce = true}),
       installed_(std::move(installed)),

@@ -15,7 +15,7 @@ namespace otx::wizard {
 
 class CantUpgrade {
  public:
-  CantUpgrade(runner::InfraSummary installed, std::vector<QxVersion> offered, std::string downloadPage);
+  CantUpgrade(runner::InfraSummary installed, std::vector<ProductVersion> offered, std::string downloadPage);
 
   tea::Cmd init();
   tea::Next update(const tea::Msg& msg);
@@ -27,7 +27,7 @@ class CantUpgrade {
 
   ScreenFrame frame_;
   runner::InfraSummary installed_;
-  std::vector<QxVersion> offered_;
+  std::vector<ProductVersion> offered_;
   std::string downloadPage_;
   std::string otxVersion_;
   bool detailsDisplayed_ = false;

@@ -3,7 +3,7 @@
 namespace otx::wizard {
 
 Result<Discovery> judgeDiscovery(int exitStatus, const std::vector<std::string>& lines,
-                                 const std::vector<QxVersion>& offered) {
+                                 const std::vector<ProductVersion>& offered) {
   if (exitStatus != 0) return Discovery{};
   auto record = runner::fromPlanOutput(runner::selectResultLine(lines));
   if (!record) return fail(record.error());

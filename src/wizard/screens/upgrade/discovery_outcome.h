@@ -27,7 +27,7 @@ struct Discovery {
 // Judges a finished run from its exit status and output lines. Errors (the
 // result line cannot be decoded) are fatal for the caller.
 Result<Discovery> judgeDiscovery(int exitStatus, const std::vector<std::string>& lines,
-                                 const std::vector<QxVersion>& offered);
+                                 const std::vector<ProductVersion>& offered);
 
 // The values a discovery saves, whatever its outcome: every field of the
 // record under its store key, "installation_details" holding the record as

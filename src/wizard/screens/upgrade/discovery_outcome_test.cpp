@@ -5,7 +5,7 @@
 namespace otx::wizard {
 namespace {
 
-const std::vector<QxVersion> kOffered = {{"2025.11.3", "", ""}, {"2023.8.11", "", ""}, {"2021.7.9", "", ""}};
+const std::vector<ProductVersion> kOffered = {{"2025.11.3", "", ""}, {"2023.8.11", "", ""}, {"2021.7.9", "", ""}};
 
 std::string record(const std::string& status, const std::string& value) {
   return R"({"target":"qx1.example.test","action":"task","object":"installer::get_infra_summary","status":")" +

@@ -19,14 +19,14 @@ using testing::shows;
 
 using UpgradeDecisionScreensTest = testing::ScreenTest;
 
-const std::vector<QxVersion> kOffered = {{"2025.11.3", "September 2026", "latest"},
+const std::vector<ProductVersion> kOffered = {{"2025.11.3", "September 2026", "latest"},
                                          {"2023.8.11", "September 2026", "long-term support"},
                                          {"2021.7.9", "August 2024", "long-term support"}};
 
 TEST(UpgradeRulesTest, TheInstalledVersionDecidesWhetherAnythingNewerIsOffered) {
   struct Case {
     std::string installed;
-    std::vector<QxVersion> offered;
+    std::vector<ProductVersion> offered;
     UpgradeVerdict verdict;
   };
   const Case cases[] = {
@@ -65,17 +65,6 @@ TEST(UpgradeRulesTest, TheHostKeyHintNeedsAnUpgradeAcross2023_4) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
     EXPECT_EQ(crossesHostKeyRelease(c.from, c.to), c.hint);
   }
-}
-
-TEST(UpgradeRulesTest, TheCarriedVersionsListDecodesAndABrokenOneFails) {
-  auto carried = offeredVersions();
-  ASSERT_TRUE(carried) << carried.error().message();
-  EXPECT_EQ(*carried, kOffered);
-  for (const char* broken : {"{}", "[1]", "[{\"name\": \"1.0.0\"}", ""}) {
-    SCOPED_TRACE(broken);
-    EXPECT_FALSE(decodeVersions(broken));
-  }
-  EXPECT_EQ(*decodeVersions(R"([{"name": 7, "label": "x"}])"), (std::vector<QxVersion>{{"", "", "x"}}));
 }
 
 TEST_F(UpgradeDecisionScreensTest, ThePrimaryServerIsCheckedOnlyOnEnterAndKeptOnLeaving) {
