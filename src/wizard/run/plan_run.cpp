@@ -44,6 +44,12 @@ void PlanRun::receive(Values values) {
 
 Values PlanRun::params() const { return hooks_->paramsFilter(data_); }
 
+SaveOnce PlanRun::saveOnce() const {
+  return [hooks = hooks_, logFile = logFile_](const Values& params, const std::string& path) {
+    return hooks->saveRecord(params, path, logFile);
+  };
+}
+
 tea::Cmd PlanRun::start() {
   const Values filtered = params();
   bar_.calculateTotalProgress(filtered);
@@ -62,7 +68,7 @@ tea::Cmd PlanRun::start() {
   }
   // Watching before the start: no signal can fall between the runner's start
   // and the watch, and the record it writes is this run's.
-  watch_ = FailureWatch(filtered, fileName_, hooks_->saveOnce);
+  watch_ = FailureWatch(filtered, fileName_, saveOnce());
   auto run = hooks_->exec(planRunArguments(spec_->plan, document, textOr(data_, "sshUser"),
                                            textOr(data_, kSshPasswordKey), textOr(data_, "sshKeyPath")));
   if (!run) {
@@ -98,7 +104,7 @@ RunOutcome PlanRun::finish(int exitStatus) {
   watch_.stop();
   phase_ = Phase::kEnded;
   const std::string path = outcomeRecordPath(fileName_, exitStatus == 0);
-  if (auto st = hooks_->saveOnce(params(), path); !st) {
+  if (auto st = saveOnce()(params(), path); !st) {
     spdlog::debug("error saving {}: {}", path, st.error().message());
   }
   RunOutcome outcome{.exitStatus = exitStatus,

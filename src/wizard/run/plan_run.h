@@ -63,6 +63,7 @@ class PlanRun {
  private:
   void handleLine(const std::string& line, bool& rowsChanged);
   Values params() const;
+  SaveOnce saveOnce() const;
 
   std::shared_ptr<const RunSpec> spec_;
   std::shared_ptr<const RunHooks> hooks_;

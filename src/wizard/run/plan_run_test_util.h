@@ -60,7 +60,7 @@ struct FakeRunner {
       }
       return out;
     };
-    h.saveOnce = [rec = record](const Values& v, const std::string& path) -> Status {
+    h.saveRecord = [rec = record](const Values& v, const std::string& path, const std::string&) -> Status {
       rec->saved.emplace_back(path, v);
       return {};
     };

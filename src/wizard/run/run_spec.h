@@ -55,8 +55,9 @@ struct RunHooks {
   std::function<Status()> lockFolder;
   // The values that may enter a parameters document.
   std::function<Values(const Values&)> paramsFilter;
-  // Writes the saved form of a parameters document, never over a non-empty file.
-  std::function<Status(const Values&, const std::string&)> saveOnce;
+  // Writes the saved form of a parameters document to a path, never over a
+  // non-empty file; warnings go to the run's log (the last argument).
+  std::function<Status(const Values&, const std::string&, const std::string&)> saveRecord;
   std::function<std::chrono::system_clock::time_point()> now;
   // Appends one time-stamped line to the run's log; a log that cannot be
   // written ends the program.
