@@ -55,7 +55,6 @@ RunSpec benchSpec() {
   spec.activity = " Installing Quarion... ";
   spec.plan = "qxadm::install";
   spec.keys = {"primary_host", "config"};
-  spec.filePrefix = "install_";
   spec.runForm = [](const Values&) { return std::string(R"({"primary_host":"qx1.example.com"})"); };
   spec.success = [](const RunOutcome&) { return tea::Model(Outcome{}); };
   spec.failure = spec.success;

@@ -5,17 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/time_stamp.h"
+#include "wizard/params_document.h"
 
 namespace otx::wizard {
-
-std::string runFileName(const std::string& prefix, std::chrono::system_clock::time_point start) {
-  return prefix + fileStamp(start) + ".json";
-}
-
-std::string outcomeRecordPath(const std::string& fileName, bool success) {
-  return std::string("data/") + (success ? "success_" : "fail_") + fileName;
-}
 
 std::string absoluteOrSame(const std::string& path) {
   std::error_code ec;
@@ -35,7 +27,7 @@ FailureWatch::FailureWatch(Values params, std::string fileName, SaveOnce save)
           })) {}
 
 void FailureWatch::onSignal(const Values& params, const std::string& fileName, const SaveOnce& save) {
-  const std::string path = outcomeRecordPath(fileName, false);
+  const std::string path = outcomeRecordPath(false, fileName);
   if (auto st = save(params, path); !st) spdlog::debug("error saving {}: {}", path, st.error().message());
 }
 

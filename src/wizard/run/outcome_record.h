@@ -1,11 +1,9 @@
 #pragma once
-// Where a run keeps its parameters document: "data/success_<name>" or
-// "data/fail_<name>", where the name tells the kind of run and its start
-// ("install_20240501_093015.json"). A record is written once: a termination
-// signal during the run writes the failure record at once, and that record is
-// kept whatever the run does afterwards.
+// The watch that keeps a run's failure record when the program is ended
+// during the run. Records are written once (params_document.h): the failure
+// record written on a termination is kept whatever the run does afterwards,
+// and a later success goes beside it.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,12 +13,6 @@
 #include "wizard/data_store.h"
 
 namespace otx::wizard {
-
-// "install_" + "20240501_093015" (local time) + ".json".
-std::string runFileName(const std::string& prefix, std::chrono::system_clock::time_point start);
-
-// "data/success_<fileName>" or "data/fail_<fileName>".
-std::string outcomeRecordPath(const std::string& fileName, bool success);
 
 // The absolute form of `path` under the working directory; `path` itself when
 // that cannot be made.

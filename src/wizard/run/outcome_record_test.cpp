@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "wizard/params_document.h"
 #include "wizard/session_record.h"
 #include "wizard/session_test_util.h"
 
@@ -13,18 +14,6 @@ namespace otx::wizard {
 namespace {
 
 Status saveOnce(const Values& v, const std::string& path) { return saveParams(v, path, platform::WriteRule::kWriteOnce); }
-
-TEST(OutcomeRecord, NamesTellTheRunItsStartAndItsEnd) {
-  using namespace std::chrono;
-  const auto t = system_clock::now();
-  const std::string name = runFileName("install_", t);
-  EXPECT_TRUE(name.starts_with("install_"));
-  EXPECT_TRUE(name.ends_with(".json"));
-  EXPECT_EQ(name.size(), 8u + 15u + 5u);  // 20240501_093015
-  EXPECT_EQ(name[16], '_');
-  EXPECT_EQ(outcomeRecordPath(name, true), "data/success_" + name);
-  EXPECT_EQ(outcomeRecordPath(name, false), "data/fail_" + name);
-}
 
 TEST(OutcomeRecord, ATerminationWritesTheFailureRecordWhichALaterEndKeeps) {
   testing::TempWorkDir dir;
@@ -56,7 +45,7 @@ TEST(OutcomeRecord, ATerminationWritesTheFailureRecordWhichALaterEndKeeps) {
   // The run ends: a failure keeps the first record, a success goes beside it.
   FailureWatch::onSignal({{"primary_host", std::string("changed")}}, name, saveOnce);
   EXPECT_EQ(testing::readText(fail), first);
-  ASSERT_TRUE(saveOnce(params, outcomeRecordPath(name, true)));
+  ASSERT_TRUE(saveOnce(params, outcomeRecordPath(true, name)));
   EXPECT_TRUE(std::filesystem::exists("data/success_" + name));
 }
 

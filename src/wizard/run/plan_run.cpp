@@ -54,7 +54,7 @@ tea::Cmd PlanRun::start() {
   const Values filtered = params();
   bar_.calculateTotalProgress(filtered);
   const std::string document = spec_->runForm(filtered);
-  fileName_ = runFileName(spec_->filePrefix, hooks_->now());
+  fileName_ = paramsFileName(spec_->job, hooks_->now());
   logFilePath_ = logFile_.empty() ? std::string() : absoluteOrSame(logFile_);
 
   auto failStart = [this](const Error& err) -> tea::Cmd {
@@ -103,7 +103,7 @@ void PlanRun::handleLine(const std::string& line, bool& rowsChanged) {
 RunOutcome PlanRun::finish(int exitStatus) {
   watch_.stop();
   phase_ = Phase::kEnded;
-  const std::string path = outcomeRecordPath(fileName_, exitStatus == 0);
+  const std::string path = outcomeRecordPath(exitStatus == 0, fileName_);
   if (auto st = saveOnce()(params(), path); !st) {
     spdlog::debug("error saving {}: {}", path, st.error().message());
   }

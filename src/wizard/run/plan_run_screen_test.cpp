@@ -22,7 +22,6 @@ RunSpec testSpec() {
   spec.activity = " Installing Quarion... ";
   spec.plan = "qxadm::install";
   spec.keys = {"primary_host", "sshUser", "sshPassword", "sshKeyPath", "config", "currentStep", "totalSteps"};
-  spec.filePrefix = "install_";
   spec.localInventory = true;
   spec.prepare = [](Values& v) -> Status {
     v["console_password"] = std::string("pw");

@@ -14,6 +14,7 @@
 #include "runner/exec_sarvik.h"
 #include "tea/model.h"
 #include "wizard/data_store.h"
+#include "wizard/params_document.h"
 #include "wizard/run/milestones.h"
 
 namespace otx::wizard {
@@ -34,7 +35,7 @@ struct RunSpec {
   std::string activity;  // " Installing Quarion... ", after the spinner
   std::string plan;      // "qxadm::install"
   std::vector<std::string> keys;  // asked of the store, "config" and the numbering included
-  std::string filePrefix;         // "install_": outcome records are data/<fail_|success_>install_<stamp>.json
+  ParamsJob job = ParamsJob::kInstall;  // names the outcome records: data/<fail_|success_>install_<stamp>.json
   MilestoneTable milestones = planMilestones();
   bool localInventory = false;  // write or remove the local inventory before the start
   bool resetBarAtEnd = true;    // an empty bar once the run has ended
