@@ -18,6 +18,8 @@
 #include "wizard/screens/planning/download_mode.h"
 #include "wizard/screens/planning/summary.h"
 #include "wizard/screens/planning/version.h"
+// The install run.
+#include "wizard/screens/run/install_progress.h"
 
 namespace otx::wizard {
 
@@ -51,6 +53,8 @@ ScreenSource stepScreens() {
       case ScreenId::kVersion: return tea::Model(VersionScreen(mode));
       case ScreenId::kDownloadMode: return tea::Model(DownloadMode(mode));
       case ScreenId::kSummary: return tea::Model(Summary(mode));
+      // The install run.
+      case ScreenId::kInstallProgress: return tea::Model(installProgressScreen());
       default: return std::nullopt;
     }
   };
