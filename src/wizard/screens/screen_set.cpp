@@ -14,6 +14,11 @@
 #include "wizard/screens/ssh/ssh_access_choice.h"
 #include "wizard/screens/ssh/ssh_credentials.h"
 #include "wizard/screens/ssh/ssh_user.h"
+// SSH key file picker and runner installation screens.
+#include "wizard/screens/ssh/ssh_key_file_picker.h"
+#include "wizard/screens/runner_install/install_log.h"
+#include "wizard/screens/runner_install/install_sarvik.h"
+#include "wizard/screens/runner_install/install_sarvik_progress.h"
 
 namespace otx::wizard {
 
@@ -43,6 +48,12 @@ ScreenSource stepScreens() {
       case ScreenId::kDatabase: return tea::Model(databaseScreen());
       case ScreenId::kDatabaseReplica: return tea::Model(databaseReplicaScreen());
       case ScreenId::kCompilerHosts: return tea::Model(compilerHostsScreen());
+      // SSH key file picker and runner installation screens.
+      case ScreenId::kSshKeyFilePicker:
+        return tea::Model(SshKeyFilePicker(mode, SshKeyFilePicker::defaultStartFolder()));
+      case ScreenId::kInstallSarvik: return tea::Model(InstallSarvik(mode, RunnerHooks::real()));
+      case ScreenId::kInstallSarvikProgress:
+        return tea::Model(InstallSarvikProgress(mode, RunnerHooks::real(), runnerInstallLogPath()));
       default: return std::nullopt;
     }
   };
