@@ -20,6 +20,11 @@
 #include "wizard/screens/planning/version.h"
 // The install run.
 #include "wizard/screens/run/install_progress.h"
+// SSH key file picker and runner installation screens.
+#include "wizard/screens/ssh/ssh_key_file_picker.h"
+#include "wizard/screens/runner_install/install_log.h"
+#include "wizard/screens/runner_install/install_sarvik.h"
+#include "wizard/screens/runner_install/install_sarvik_progress.h"
 
 namespace otx::wizard {
 
@@ -55,6 +60,12 @@ ScreenSource stepScreens() {
       case ScreenId::kSummary: return tea::Model(Summary(mode));
       // The install run.
       case ScreenId::kInstallProgress: return tea::Model(installProgressScreen());
+      // SSH key file picker and runner installation screens.
+      case ScreenId::kSshKeyFilePicker:
+        return tea::Model(SshKeyFilePicker(mode, SshKeyFilePicker::defaultStartFolder()));
+      case ScreenId::kInstallSarvik: return tea::Model(InstallSarvik(mode, RunnerHooks::real()));
+      case ScreenId::kInstallSarvikProgress:
+        return tea::Model(InstallSarvikProgress(mode, RunnerHooks::real(), runnerInstallLogPath()));
       default: return std::nullopt;
     }
   };
