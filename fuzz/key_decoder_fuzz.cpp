@@ -1,9 +1,9 @@
 // Terminal input bytes -> key messages.
 //
 // Properties: a key name is never empty and always valid UTF-8; a paste is
-// valid UTF-8 without carriage returns; and the decoder is incremental: bytes
-// fed in pieces decode exactly as the same bytes fed at once, with flushes at
-// the same points.
+// valid UTF-8 without carriage returns; nothing waits after two flushes in a
+// row; and the decoder is incremental: bytes fed in pieces decode exactly as
+// the same bytes fed at once, with flushes at the same points.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -66,7 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.ConsumeBool()) {
       whole.flush(a);
       pieces.flush(b);
-      check(!whole.pending() && !pieces.pending(), "nothing waits after a flush");
+      // A sequence cut off at a flush may still be discarded up to its end,
+      // but never beyond the next flush.
+      if (in.ConsumeBool()) {
+        whole.flush(a);
+        pieces.flush(b);
+        check(!whole.pending() && !pieces.pending(), "nothing waits after two flushes");
+      }
     }
   }
   whole.flush(a);

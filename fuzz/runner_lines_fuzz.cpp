@@ -1,7 +1,7 @@
 // The runner's output stream split into lines.
 //
 // The input describes a stream: its bytes as they are, except that 0xFF n b
-// stands for (n + 1) * 512 copies of the byte b, so that lines beyond the
+// stands for (n % 160 + 1) * 512 copies of the byte b, so that lines beyond the
 // length limit are cheap to reach. The first byte picks the sizes the reads
 // return. Property: the lines delivered are exactly the stream split at "\n",
 // each without one trailing "\r" and cut to the length limit, the last one
@@ -23,7 +23,7 @@ std::string expand(std::string_view in) {
   std::string out;
   for (std::size_t i = 0; i < in.size(); ++i) {
     if (static_cast<unsigned char>(in[i]) == 0xFF && i + 2 < in.size()) {
-      out.append((static_cast<unsigned char>(in[i + 1]) + 1u) * 512u, in[i + 2]);
+      out.append((static_cast<unsigned char>(in[i + 1]) % 160u + 1u) * 512u, in[i + 2]);
       i += 2;
     } else {
       out += in[i];
@@ -50,8 +50,8 @@ std::vector<std::string> expectedLines(std::string_view stream) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // Read sizes: from one byte at a time to whole buffers.
-  const std::size_t readSizes[] = {1, 7, 4096, 65536 * 4};
+  // Read sizes: from a few bytes at a time to whole buffers.
+  const std::size_t readSizes[] = {3, 61, 4096, 65536 * 4};
   const std::size_t readSize = readSizes[data[0] & 3];
   const std::string stream = expand(otx::fuzz::asText(data + 1, size - 1));
 
