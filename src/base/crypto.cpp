@@ -1,10 +1,12 @@
 #include "base/crypto.h"
 
+#include <openssl/conf.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <climits>
 #include <memory>
+#include <mutex>
 
 namespace otx::crypto {
 namespace {
@@ -130,6 +132,17 @@ Result<std::string> openAesGcm(std::string_view key, std::string_view sealed,
     return fail("decryption failed: wrong key or data was altered");
   }
   return plain;
+}
+
+void loadSystemConfig() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // What OpenSSL's own start-up would have done: the built-in modules
+    // (ssl_conf among them) first, then the default file and section. A
+    // missing or broken file leaves OpenSSL's defaults, as it would there.
+    OPENSSL_load_builtin_modules();
+    CONF_modules_load_file(nullptr, nullptr, CONF_MFLAGS_DEFAULT_SECTION | CONF_MFLAGS_IGNORE_MISSING_FILE);
+  });
 }
 
 }  // namespace otx::crypto

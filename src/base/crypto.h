@@ -32,4 +32,9 @@ Result<std::string> sealAesGcm(std::string_view key, std::string_view plain,
 Result<std::string> openAesGcm(std::string_view key, std::string_view sealed,
                                std::string_view associated = {});
 
+// Loads the system's OpenSSL configuration (its TLS policy above all) once.
+// The program starts OpenSSL without it, since hashing, sealing and random
+// bytes do not depend on it; a TLS connection does, so call this before one.
+void loadSystemConfig();
+
 }  // namespace otx::crypto

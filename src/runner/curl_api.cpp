@@ -3,6 +3,8 @@
 #include <mutex>
 #include <optional>
 
+#include "base/crypto.h"
+
 namespace otx::runner {
 namespace {
 
@@ -40,6 +42,9 @@ Result<const CurlApi*> curlApi() {
   static std::once_flag once;
   static std::optional<Result<CurlApi>> loaded;
   std::call_once(once, [] {
+    // libcurl's TLS takes its policy (protocol versions, cipher levels) from
+    // the system's OpenSSL configuration, which start-up skipped.
+    crypto::loadSystemConfig();
     auto api = loadCurlApi(curlLibraryNames());
     if (api) {
       if (const CURLcode code = api->globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {

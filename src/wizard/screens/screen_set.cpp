@@ -14,6 +14,10 @@
 #include "wizard/screens/ssh/ssh_access_choice.h"
 #include "wizard/screens/ssh/ssh_credentials.h"
 #include "wizard/screens/ssh/ssh_user.h"
+// Version, download mode and summary screens.
+#include "wizard/screens/planning/download_mode.h"
+#include "wizard/screens/planning/summary.h"
+#include "wizard/screens/planning/version.h"
 
 namespace otx::wizard {
 
@@ -43,6 +47,10 @@ ScreenSource stepScreens() {
       case ScreenId::kDatabase: return tea::Model(databaseScreen());
       case ScreenId::kDatabaseReplica: return tea::Model(databaseReplicaScreen());
       case ScreenId::kCompilerHosts: return tea::Model(compilerHostsScreen());
+      // Version, download mode and summary screens.
+      case ScreenId::kVersion: return tea::Model(VersionScreen(mode));
+      case ScreenId::kDownloadMode: return tea::Model(DownloadMode(mode));
+      case ScreenId::kSummary: return tea::Model(Summary(mode));
       default: return std::nullopt;
     }
   };
