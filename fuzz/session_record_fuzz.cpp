@@ -6,13 +6,11 @@
 // by a bare file name; host lists read back hold texts only; and a record
 // written from what was read reads back the same.
 
-#include <filesystem>
-#include <fstream>
-#include <random>
+#include <optional>
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/filesystem.h"
+#include "record_files.h"
 #include "wizard/session_record.h"
 
 using otx::fuzz::check;
@@ -20,33 +18,8 @@ namespace wizard = otx::wizard;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A private folder of this process, removed at exit.
-const std::string& recordPath() {
-  static const std::string path = [] {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path dir;
-    std::random_device random;
-    do {
-      dir = base / ("otx-fuzz-records-" + std::to_string(random()));
-    } while (!fs::create_directory(dir));
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
-    static const std::string kept = dir.string();
-    std::atexit([] { fs::remove_all(kept); });
-    const std::string file = (dir / "fail_record.json").string();
-    check(otx::platform::createNewFile(file, 0600).has_value(), "the record file is created");
-    return file;
-  }();
-  return path;
-}
-
 std::optional<wizard::Values> readBack(std::string_view text, const wizard::SessionHooks& hooks) {
-  {
-    std::ofstream out(recordPath(), std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
-  return wizard::loadSession(recordPath(), hooks);
+  return wizard::loadSession(otx::fuzz::writePrivateFile("fail_record.json", text), hooks);
 }
 
 bool isBareFileName(const std::string& name) {
@@ -56,11 +29,7 @@ bool isBareFileName(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // A fixed key, so that sealed passwords in the corpus can be opened.
-  const wizard::SessionHooks hooks{
-      .key = [] { return otx::Result<std::string>(std::string(32, 'k')); },
-      .log = [](const std::string&) {},
-  };
+  const wizard::SessionHooks hooks = otx::fuzz::recordHooks();
   auto values = readBack(otx::fuzz::asText(data, size), hooks);
   if (!values) return 0;
 
