@@ -3,7 +3,6 @@
 #include "runner/plan_action.h"
 #include "runner/project_lock.h"
 #include "wizard/params_document.h"
-#include "wizard/password_crypt.h"
 #include "wizard/run/run_spec.h"
 #include "wizard/run_log.h"
 
