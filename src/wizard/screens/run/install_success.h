@@ -1,7 +1,8 @@
 #pragma once
 // The overlay after a successful install: where the console is, where the log
-// and the parameters (with the console's temporary password) are, and ENTER
-// on to the closing screen.
+// and the parameters are, and ENTER on to the closing screen. The record keeps
+// the console's temporary password sealed, so the screen also shows it on
+// CTRL+D (and hides it again): it lives only in this screen's memory.
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace otx::wizard {
 class InstallSuccess {
  public:
   InstallSuccess(std::string logFilePath, std::string paramsFilePath, std::string primaryHostname, int stepNumber,
-                 int totalSteps);
+                 int totalSteps, std::string consolePassword = {});
 
   tea::Cmd init() { return {}; }
   tea::Next update(const tea::Msg& msg);
@@ -24,6 +25,8 @@ class InstallSuccess {
   std::string primaryHostname_;
   int stepNumber_;
   int totalSteps_;
+  std::string consolePassword_;
+  bool revealed_ = false;
 };
 
 }  // namespace otx::wizard
