@@ -12,4 +12,9 @@ namespace otx::platform {
 // does nothing.
 Status hideFile(const std::string& path);
 
+// Whether `path` counts as hidden where it is: on Windows the hidden
+// attribute (the name plays no part); elsewhere a name that starts with a dot.
+// Asks about the path itself, never a link's target.
+Result<bool> isHidden(const std::string& path);
+
 }  // namespace otx::platform

@@ -41,4 +41,15 @@ Status hideFile(const std::string& path) {
   return {};
 }
 
+// The attribute of the entry itself: a link is asked about, not its target.
+Result<bool> isHidden(const std::string& path) {
+  auto wide = toWide(path);
+  if (!wide) return fail(wide.error());
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return fail(Error("read attributes " + path + ": " + lastErrorText(GetLastError())));
+  }
+  return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+}
+
 }  // namespace otx::platform

@@ -52,7 +52,11 @@ SaveOnce PlanRun::saveOnce() const {
 
 tea::Cmd PlanRun::start() {
   const Values filtered = params();
-  bar_.calculateTotalProgress(filtered);
+  if (spec_->fixedTotal > 0) {
+    bar_.setTotalProgress(spec_->fixedTotal);
+  } else {
+    bar_.calculateTotalProgress(filtered);
+  }
   const std::string document = spec_->runForm(filtered);
   fileName_ = paramsFileName(spec_->job, hooks_->now());
   logFilePath_ = logFile_.empty() ? std::string() : absoluteOrSame(logFile_);

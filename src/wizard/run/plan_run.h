@@ -59,6 +59,8 @@ class PlanRun {
   const std::string& logFilePath() const { return logFilePath_; }
   const std::string& fileName() const { return fileName_; }
   const Values& data() const { return data_; }
+  int stepNumber() const { return stepNumber_; }
+  int totalSteps() const { return totalSteps_; }
 
  private:
   void handleLine(const std::string& line, bool& rowsChanged);

@@ -111,9 +111,15 @@ tea::Next PlanRunScreen::handleRun(const tea::Msg& msg) {
 // The outcome screen takes this screen's place in the step and shows on top.
 tea::Next PlanRunScreen::end(int exitStatus) {
   RunOutcome outcome = run_->finish(exitStatus);
+  if (spec_->conclude) return tea::stay(spec_->conclude(outcome));
   tea::Model next = exitStatus == 0 ? spec_->success(outcome) : spec_->failure(outcome);
   tea::Cmd push = gotoSubscreenCmd(next);
   return tea::Next(std::move(push), std::make_unique<tea::Model>(std::move(next)));
+}
+
+std::string PlanRunScreen::title() const {
+  if (spec_->stepFigures && run_) return getTitle(spec_->title, run_->stepNumber(), run_->totalSteps());
+  return getTitle(spec_->title, 98, 100);
 }
 
 void PlanRunScreen::syncRows() const {
@@ -135,7 +141,7 @@ void PlanRunScreen::syncRows() const {
 std::string PlanRunScreen::startErrorView() const {
   const std::string body = "💔 Something went wrong!\n\n" + run_->startError() + "\n" +
                            "Please check the full logs here " + run_->logFilePath() + " for more information.";
-  return printWithLayout(getTitle(spec_->title, 98, 100), body,
+  return printWithLayout(title(), body,
                          ui::Help().shortHelpView({controlBinding(Control::kExit)}));
 }
 
@@ -149,7 +155,7 @@ std::string PlanRunScreen::view() const {
   if (run_) body += run_->bar().view();
   body += "\n\n";
   body += ui::addScrollBar(viewport_) + "\n";
-  return printWithLayout(getTitle(spec_->title, 98, 100), body,
+  return printWithLayout(title(), body,
                          ui::Help().shortHelpView({controlBinding(Control::kScroll)}));
 }
 

@@ -54,6 +54,7 @@ class PlanRunScreen {
   // changed: at most once a frame, however fast lines come.
   void syncRows() const;
   std::string startErrorView() const;
+  std::string title() const;
 
   std::shared_ptr<const RunSpec> spec_;
   std::shared_ptr<const RunHooks> hooks_;

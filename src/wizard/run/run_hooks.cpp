@@ -3,7 +3,6 @@
 #include "runner/plan_action.h"
 #include "runner/project_lock.h"
 #include "wizard/params_document.h"
-#include "wizard/password_crypt.h"
 #include "wizard/run/run_spec.h"
 #include "wizard/run_log.h"
 
@@ -15,10 +14,8 @@ RunHooks RunHooks::real() {
   h.prepareInventory = [](std::string_view document) { return runner::prepareInventory()(document); };
   h.lockFolder = [] { return runner::holdProjectLock(); };
   h.paramsFilter = [](const Values& values) { return filterParams(values); };
-  h.saveRecord = [](const Values& params, const std::string& path, const std::string& logFile) {
-    SessionHooks hooks{.key = userSessionKey(),
-                       .log = [logFile](const std::string& line) { writeToLog(logFile, line); }};
-    return saveParamsFile(params, path, hooks);
+  h.saveRecord = [](const Values& params, const std::string& path, const std::string&) {
+    return saveParamsFile(params, path);
   };
   h.now = [] { return std::chrono::system_clock::now(); };
   h.log = [](const std::string& logFile, const std::string& line) { writeToLog(logFile, line); };

@@ -39,6 +39,8 @@ struct RunSpec {
   MilestoneTable milestones = planMilestones();
   bool localInventory = false;  // write or remove the local inventory before the start
   bool resetBarAtEnd = true;    // an empty bar once the run has ended
+  int fixedTotal = 0;           // the steps the bar counts; 0: estimated from the parameters
+  bool stepFigures = false;     // the title shows the step's figures, not a fixed 98 of 100
   // Completes the received values before the run (the console password);
   // a failure ends the program.
   std::function<Status(Values&)> prepare;
@@ -46,6 +48,9 @@ struct RunSpec {
   std::function<std::string(const Values&)> runForm;
   std::function<tea::Model(const RunOutcome&)> success;
   std::function<tea::Model(const RunOutcome&)> failure;
+  // When set, the run's screen stays in its step at the end and sends this
+  // instead of giving way to `success` or `failure`.
+  std::function<tea::Cmd(const RunOutcome&)> conclude;
 };
 
 struct RunHooks {

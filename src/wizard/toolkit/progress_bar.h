@@ -34,6 +34,8 @@ class ProgressBar {
   // presence, whatever it holds.
   void calculateTotalProgress(const Values& values);
   static int totalProgressFor(const Values& values);
+  // A run that knows its number of steps up front.
+  void setTotalProgress(int total) { total_ = total; }
 
   // One more step reached, while steps remain (and there are any).
   ProgressBar& bumpProgress();

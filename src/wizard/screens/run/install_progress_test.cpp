@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/crypto.h"
 #include "base/sha256.h"
 #include "platform/env.h"
 #include "runner/project_folder.h"
@@ -29,10 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using otx::testing::Headless;
 using testing::shows;
-
-KeySource fixedKey() {
-  return []() -> Result<std::string> { return std::string(crypto::kKeySize, 'k'); };
-}
 
 class InstallProgressTest : public testing::ScreenTest {
  protected:
@@ -53,9 +48,6 @@ class InstallProgressTest : public testing::ScreenTest {
   static RunHooks hooks() {
     RunHooks h = RunHooks::real();
     h.lockFolder = []() -> Status { return {}; };  // the test binary is no second OTX
-    h.saveRecord = [](const Values& params, const std::string& path, const std::string&) {
-      return saveParamsFile(params, path, SessionHooks{.key = fixedKey(), .log = {}});
-    };
     return h;
   }
 
@@ -126,16 +118,16 @@ TEST_F(InstallProgressTest, ASuccessfulRunLogsEveryLineSavesItsRecordAndShowsThe
   EXPECT_FALSE(document.contains("replica_host"));
   EXPECT_EQ(document["primary_host"], "qx1.example.com");
 
-  // The record keeps what the run form left out, and the password the runner got, sealed.
-  auto record = loadSession("data/" + names[0], SessionHooks{.key = fixedKey(), .log = {}});
-  ASSERT_TRUE(record);
-  EXPECT_EQ(readBool(*record, "disaster_recovery_enabled"), false);
-  EXPECT_EQ(readText(*record, "managed_node_count"), "1999");
-  auto password = openConsolePassword(*record, fixedKey());
-  ASSERT_TRUE(password) << password.error().message();
-  EXPECT_EQ(password->size(), 32u);
-  EXPECT_EQ(calls[0]["secret_sha256"]["console_password"], sha256Hex(*password));
-  EXPECT_EQ(testing::readText("data/" + names[0]).find(*password), std::string::npos);
+  // The record keeps what the run form left out, and the password the runner
+  // got, for the operator alone to read.
+  const std::string recordPath = "data/" + names[0];
+  EXPECT_EQ(fs::status(recordPath).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const auto record = nlohmann::json::parse(testing::readText(recordPath));
+  EXPECT_EQ(record["disaster_recovery_enabled"], false);
+  EXPECT_EQ(record["managed_node_count"], "1999");
+  const std::string password = record.value("console_password", "");
+  EXPECT_EQ(password.size(), 32u);
+  EXPECT_EQ(calls[0]["secret_sha256"]["console_password"], sha256Hex(password));
 
   // Every line the runner printed is in the log, time-stamped.
   std::ifstream log("OTXLog_test.log");

@@ -42,7 +42,9 @@ FailureTexts installFailureTexts() {
           .advice = "View the details of the installation log to understand what went wrong. To retry "
                     "installation, press CTRL+R.\n\n",
           .paramsIntro = "The parameters used for this installation can be found here: \n",
-          .retryMode = Mode::kInstall};
+          .retryMode = Mode::kInstall,
+          .figures = -1,
+          .retry = {}};
 }
 
 RunFailure::RunFailure(FailureTexts texts, const std::vector<std::string>& lines, std::string logFilePath,
@@ -54,7 +56,7 @@ RunFailure::RunFailure(FailureTexts texts, const std::vector<std::string>& lines
               .helpPage = {},
               .keys = createKeyMap({Control::kScroll, Control::kExit, Control::kRetry}, HelpEntry::kHidden),
               .saveToggleAtOnce = true}) {
-  frame_.setFigures(-1, -1);
+  frame_.setFigures(texts_.figures, texts_.figures);
   viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
   viewport_.setContent(renderLines(lines, terminalWidth()));
   fitViewport(terminalWidth(), terminalHeight());
@@ -73,7 +75,10 @@ tea::Next RunFailure::update(const tea::Msg& msg) {
     return tea::stay(tea::clearScreen());
   }
   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
-  if (frame_.matches(Control::kRetry, msg)) return tea::stay(gotoSubscreenCmd(tea::Model(RetryRun(texts_.retryMode))));
+  if (frame_.matches(Control::kRetry, msg)) {
+    if (texts_.retry) return tea::stay(texts_.retry());
+    return tea::stay(gotoSubscreenCmd(tea::Model(RetryRun(texts_.retryMode))));
+  }
   if (frame_.matches(Control::kExit, msg)) return tea::stay(goToWarningScreenCmd());
   if (std::any_cast<tea::KeyMsg>(&msg)) viewport_.update(msg);
   return tea::stay();
@@ -86,7 +91,7 @@ std::string RunFailure::view() const {
   body += "\n\n";
   body += ui::wordWrap(texts_.advice, width);
   body += "The log file is located here: \n" + logFilePath_ + "\n\n";
-  body += texts_.paramsIntro + paramsFilePath_ + "\n";
+  if (!texts_.paramsIntro.empty()) body += texts_.paramsIntro + paramsFilePath_ + "\n";
   return frame_.view(body);
 }
 

@@ -4,6 +4,7 @@
 // retry. The install and the upgrade runs differ only in their texts and in
 // the mode the retry screen opens in.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct FailureTexts {
   std::string advice;     // "View the details ... press CTRL+R.\n\n"
   std::string paramsIntro;  // "The parameters used for this installation can be found here: \n"
   Mode retryMode = Mode::kInstall;
+  int figures = -1;  // the title's figures: -1 shows the run interrupted, 0 shows none
+  // What CTRL+R sends; empty: the retry screen in `retryMode`.
+  std::function<tea::Cmd()> retry;
 };
 
 FailureTexts installFailureTexts();

@@ -1,0 +1,71 @@
+#pragma once
+// Both workflows, after the operator chose to install the task runner:
+// downloads the runner's package, runs its installation commands, shows
+// progress and what each command printed, and moves on once the runner
+// answers with a supported version. A failed download or installation hands
+// the step over to InstallSarvikFailed with the log so far.
+//
+// Every visit starts a new attempt with new queues (init), and reads them one
+// item at a time, each read in a command after a pause, so at most one read
+// is outstanding and the event loop never waits. Everything added to the log
+// on screen is also appended to the runner installation log file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/channel.h"
+#include "tea/model.h"
+#include "ui/progress.h"
+#include "ui/viewport.h"
+#include "wizard/screens/runner_install/runner_hooks.h"
+#include "wizard/workflow_tables.h"
+
+namespace otx::wizard {
+
+class InstallSarvikProgress {
+ public:
+  // `logPath`: the runner installation log file every attempt appends to.
+  InstallSarvikProgress(Mode mode, RunnerHooks hooks, std::string logPath);
+
+  tea::Cmd init();
+  tea::Next update(const tea::Msg& msg);
+  std::string view() const;
+
+  // The log as shown: fifteen entries to begin with, most of them empty.
+  const std::vector<std::string>& log() const { return log_; }
+  bool downloading() const { return downloading_; }
+
+ private:
+  enum class Queue { kPercent, kOutput };
+  tea::Cmd readLater() const;
+  tea::Cmd readNow() const;
+  tea::Cmd checkRunner(bool afterInstall) const;
+  tea::Cmd startInstall();
+  tea::Next addLine(const std::string& text);
+  tea::Next finish();
+  void resize(int width, int height);
+  void refresh();
+
+  Mode mode_;
+  RunnerHooks hooks_;
+  std::string logPath_;
+  ui::Viewport viewport_;
+  ui::Progress bar_;
+  int barMax_ = 1;
+  std::vector<std::string> log_;
+  ChannelPtr<double> percent_;
+  ChannelPtr<std::string> output_;
+  bool downloading_ = true;
+  bool firstRead_ = true;
+  double lastDownloadValue_ = 0;
+  Queue next_ = Queue::kPercent;
+  bool checking_ = false;
+  bool done_ = false;
+  std::uint64_t visit_ = 0;
+  int step_ = 0;
+  int total_ = 0;
+};
+
+}  // namespace otx::wizard

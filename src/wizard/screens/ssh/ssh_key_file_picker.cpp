@@ -1,0 +1,125 @@
+#include "wizard/screens/ssh/ssh_key_file_picker.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/file_picker_dir.h"
+#include "platform/filesystem.h"
+#include "ui/layout.h"
+#include "ui/theme.h"
+#include "wizard/messages.h"
+#include "wizard/screens/ssh/ssh_credentials.h"
+#include "wizard/screens/ssh/ssh_mode.h"
+#include "wizard/toolkit/layout.h"
+
+namespace otx::wizard {
+namespace {
+
+const char* const kKeyPathKey = "sshKeyPath";
+const char* const kFolderKey = "currentPath";
+const char* const kTypeKey = "sshCredType";
+
+constexpr int kListWidth = 70;
+constexpr int kHintsWidth = 30;
+constexpr int kStartRows = 23;
+constexpr int kMostRows = 25;
+// Title, rule, blank line, the prompt, the list's closing line and the footer.
+constexpr int kChromeLines = 7;
+
+ui::FilePicker makePicker(std::string startFolder) {
+  ui::FilePicker picker({.currentDirectory = std::move(startFolder),
+                         .showHidden = true,
+                         .height = kStartRows,
+                         .autoHeight = false,
+                         .width = kListWidth});
+  picker.styles().emptyText = "No files found in selected directory.";
+  return picker;
+}
+
+// A narrow terminal gives the whole width to the list and leaves the hints out.
+int listWidthFor(int terminalWidth) {
+  const int beside = std::min(kListWidth, terminalWidth - kHintsWidth);
+  return beside < 40 ? terminalWidth : beside;
+}
+
+std::string hints() {
+  return ui::Style()
+      .border(ui::normalBorder(), false, false, false, true)
+      .render(" ↑: go up list\n ↓: go down list\n ←: go back a directory level\n →: go into directory\n "
+              "ENTER: Select SSH key file");
+}
+
+}  // namespace
+
+std::string SshKeyFilePicker::defaultStartFolder() {
+  if (auto home = platform::homeDirectory()) return *home;
+  if (auto here = platform::workingDirectory()) return *here;
+  return ".";
+}
+
+SshKeyFilePicker::SshKeyFilePicker(Mode mode, std::string startFolder)
+    : picker_(makePicker(std::move(startFolder))), mode_(mode) {}
+
+// The folder is read once the stored one is known.
+tea::Cmd SshKeyFilePicker::init() {
+  return getDataCmd({kFolderKey, kKeyPathKey, kTotalStepsKey, kCurrentStepKey});
+}
+
+tea::Cmd SshKeyFilePicker::receive(const Values& values) {
+  if (auto folder = readText(values, kFolderKey); folder && !folder->empty()) {
+    picker_.setCurrentDirectory(*folder);
+  }
+  step_ = readInt(values, kCurrentStepKey).value_or(step_);
+  total_ = readInt(values, kTotalStepsKey).value_or(total_);
+  // The key picked before gets the cursor again, whatever its name ends in.
+  if (auto key = readText(values, kKeyPathKey); key && !key->empty()) {
+    picker_.setFileSelected(std::filesystem::path(*key).filename().string());
+  }
+  return picker_.readDirectory();
+}
+
+// The list never grows past the terminal: the key help and the cursor stay in sight.
+void SshKeyFilePicker::fit(int terminalWidth, int terminalHeight) {
+  picker_.setHeight(std::clamp(terminalHeight - kChromeLines, 3, kMostRows));
+  picker_.setWidth(listWidthFor(terminalWidth));
+}
+
+Values SshKeyFilePicker::picked() const {
+  return {{kKeyPathKey, selectedPath_},
+          {kFolderKey, picker_.currentDirectory()},
+          {kTypeKey, std::string(kBrowseKeyFile)}};
+}
+
+tea::Next SshKeyFilePicker::update(const tea::Msg& msg) {
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) return tea::stay(receive(data->values));
+  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
+    fit(size->width, size->height);
+    return tea::stay();
+  }
+  if (auto* key = std::any_cast<tea::KeyMsg>(&msg); key && key->name() == "ctrl+b") {
+    // A key picked in this visit is kept; one stored earlier stays as it was.
+    Values save = selectedPath_.empty() ? Values{{kFolderKey, picker_.currentDirectory()}} : picked();
+    return tea::stay(saveThen(std::move(save), prevScreenCmd()));
+  }
+  if (!selectedPath_.empty()) return tea::stay();
+  tea::Cmd cmd = picker_.update(msg);
+  if (auto path = picker_.didSelectFile(msg)) {
+    selectedPath_ = *path;
+    return tea::stay(tea::batch({std::move(cmd), saveThen(picked(), nextScreenCmd())}));
+  }
+  return tea::stay(std::move(cmd));
+}
+
+std::string SshKeyFilePicker::view() const {
+  const int width = terminalWidth();
+  const int listWidth = listWidthFor(width);
+  std::string list = picker_.view();
+  if (listWidth < width) {
+    list = ui::joinHorizontal(ui::Pos::kTop, {ui::Style().width(listWidth).render(list),
+                                              ui::placeHorizontal(kHintsWidth, ui::Pos::kRight, hints())});
+  }
+  return printWithLayout(getTitle(sshTitle(mode_) + " ", step_, total_),
+                         "Select the SSH key file from the list.\n" + list, "CTRL+B: back");
+}
+
+}  // namespace otx::wizard
