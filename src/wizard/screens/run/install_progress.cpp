@@ -30,7 +30,7 @@ RunSpec installRunSpec() {
   spec.runForm = [](const Values& filtered) { return createParamsJSON(filtered); };
   spec.success = [](const RunOutcome& o) {
     return tea::Model(InstallSuccess(o.logFilePath, o.paramsFilePath, readText(o.data, "primary_host").value_or(""),
-                                     o.stepNumber, o.totalSteps, readText(o.data, kConsolePasswordKey).value_or("")));
+                                     o.stepNumber, o.totalSteps));
   };
   spec.failure = [](const RunOutcome& o) {
     return tea::Model(RunFailure(installFailureTexts(), o.output, o.logFilePath, o.paramsFilePath));

@@ -15,20 +15,18 @@ const char* const kTitle = "Install - Review and install";
 }  // namespace
 
 InstallSuccess::InstallSuccess(std::string logFilePath, std::string paramsFilePath, std::string primaryHostname,
-                               int stepNumber, int totalSteps, std::string consolePassword)
+                               int stepNumber, int totalSteps)
     : logFilePath_(std::move(logFilePath)),
       paramsFilePath_(std::move(paramsFilePath)),
       primaryHostname_(std::move(primaryHostname)),
       stepNumber_(stepNumber),
-      totalSteps_(totalSteps),
-      consolePassword_(std::move(consolePassword)) {}
+      totalSteps_(totalSteps) {}
 
 tea::Next InstallSuccess::update(const tea::Msg& msg) {
   auto* key = std::any_cast<tea::KeyMsg>(&msg);
   if (key && controlBinding(Control::kContinue).matches(*key)) {
     return tea::stay(gotoSubscreenCmd(tea::Model(FinalScreen(kTitle))));
   }
-  if (key && !consolePassword_.empty() && controlBinding(Control::kDetails).matches(*key)) revealed_ = !revealed_;
   return tea::stay();
 }
 
@@ -42,12 +40,8 @@ std::string InstallSuccess::view() const {
       "1) Login to the QX console as admin using the temporary password stored in the same JSON file as "
       "installation parameters: " + paramsFilePath_ + "\n\n"
       "2) Reset your password.\n\n";
-  std::string shown = body;
-  if (revealed_) shown += "Temporary password: " + consolePassword_ + "\n\n";
-  std::vector<ui::Binding> keys{controlBinding(Control::kContinue)};
-  if (!consolePassword_.empty()) keys.push_back(controlBinding(Control::kDetails));
-  return printWithLayout(getTitle(kTitle, stepNumber_, totalSteps_), ui::wrap(shown, terminalWidth()),
-                         ui::Help().shortHelpView(keys));
+  return printWithLayout(getTitle(kTitle, stepNumber_, totalSteps_), ui::wrap(body, terminalWidth()),
+                         ui::Help().shortHelpView({controlBinding(Control::kContinue)}));
 }
 
 }  // namespace otx::wizard

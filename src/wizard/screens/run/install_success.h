@@ -1,8 +1,7 @@
 #pragma once
 // The overlay after a successful install: where the console is, where the log
-// and the parameters are, and ENTER on to the closing screen. The record keeps
-// the console's temporary password sealed, so the screen also shows it on
-// CTRL+D (and hides it again): it lives only in this screen's memory.
+// and the parameters (with the console's temporary password) are, and ENTER
+// on to the closing screen.
 
 #include <string>
 
@@ -13,7 +12,7 @@ namespace otx::wizard {
 class InstallSuccess {
  public:
   InstallSuccess(std::string logFilePath, std::string paramsFilePath, std::string primaryHostname, int stepNumber,
-                 int totalSteps, std::string consolePassword = {});
+                 int totalSteps);
 
   tea::Cmd init() { return {}; }
   tea::Next update(const tea::Msg& msg);
@@ -25,8 +24,6 @@ class InstallSuccess {
   std::string primaryHostname_;
   int stepNumber_;
   int totalSteps_;
-  std::string consolePassword_;
-  bool revealed_ = false;
 };
 
 }  // namespace otx::wizard

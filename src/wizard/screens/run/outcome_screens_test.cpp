@@ -170,22 +170,6 @@ TEST_F(OutcomeScreensTest, SuccessPointsToTheConsoleAndTheParametersAndGoesOnOnl
   }
 }
 
-TEST_F(OutcomeScreensTest, SuccessShowsTheTemporaryPasswordOnlyOnRequest) {
-  Headless<InstallSuccess> h{InstallSuccess("/w/OTXLog.log", "/w/data/s.json", "qx", 1, 1, "Pa55@word#0123456789abcdEFGH$%xy")};
-  h.init();
-  EXPECT_TRUE(shows(h.view(), "CTRL+D: show details"));
-  EXPECT_FALSE(shows(h.rawView(), "Pa55@word"));
-  h.key("ctrl+d");
-  EXPECT_TRUE(shows(h.view(), "Temporary password: Pa55@word#0123456789abcdEFGH$%xy"));
-  h.key("ctrl+d");
-  EXPECT_FALSE(shows(h.rawView(), "Pa55@word"));
-  // Without a password (a resumed record, say) there is nothing to show.
-  Headless<InstallSuccess> none{InstallSuccess("/w/OTXLog.log", "/w/data/s.json", "qx", 1, 1)};
-  none.init().key("ctrl+d");
-  EXPECT_FALSE(shows(none.view(), "CTRL+D"));
-  EXPECT_FALSE(shows(none.view(), "Temporary password"));
-}
-
 // The retry choices through the engine, with stand-ins for the steps.
 class RetryThroughTheEngine : public OutcomeScreensTest {
  protected:
