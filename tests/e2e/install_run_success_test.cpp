@@ -1,6 +1,7 @@
 // A whole install in the terminal against the stand-in: every step answered,
 // the run shown live, the success screen, the closing screen and out.
 
+#include "base/sha256.h"
 #include "install_run_fixture.h"
 
 namespace {
@@ -21,9 +22,10 @@ TEST_F(InstallRunTest, AFullInstallEndsOnTheSuccessScreenAndLeavesItsRecordAndLo
   const auto names = records();
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(names[0].starts_with("success_install_")) << names[0];
-  // The record keeps the password sealed; the runner had it in the document.
-  const std::string record = read("data/" + names[0]);
-  EXPECT_NE(record.find("console_password_encrypted"), std::string::npos);
+  // The owner-only record keeps the password the runner had in its document.
+  const auto record = nlohmann::json::parse(read("data/" + names[0]));
+  EXPECT_EQ((std::filesystem::status(work_ / "data" / names[0]).permissions() & std::filesystem::perms::all),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const auto calls = journal();
   ASSERT_EQ(calls.size(), 1u);
   const auto argv = calls[0]["argv"].get<std::vector<std::string>>();
@@ -31,7 +33,7 @@ TEST_F(InstallRunTest, AFullInstallEndsOnTheSuccessScreenAndLeavesItsRecordAndLo
   EXPECT_EQ(argv[3], "qxadm::install");
   EXPECT_EQ(std::vector<std::string>(argv.begin() + 6, argv.end()),
             (std::vector<std::string>{"--user", "admin", "--password", "********"}));
-  EXPECT_TRUE(calls[0]["secret_sha256"].contains("console_password"));
+  EXPECT_EQ(calls[0]["secret_sha256"]["console_password"], otx::sha256Hex(record.value("console_password", "")));
   EXPECT_TRUE(calls[0]["cwd"].get<std::string>().ends_with("/.SProject"));
 
   // Every runner line reached the log, in order, and no secret did.
