@@ -95,10 +95,15 @@ class InstallRunTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(step(d, "Install - Review and install", {"enter"}));
   }
 
+  // The plan runs the stand-in saw (its version checks left out).
   std::vector<nlohmann::json> journal() const {
     std::vector<nlohmann::json> calls;
     std::ifstream in(work_ / "journal.jsonl");
-    for (std::string line; std::getline(in, line);) calls.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+      auto call = nlohmann::json::parse(line);
+      const auto& argv = call["argv"];
+      if (argv.size() > 1 && argv[1] == "plan") calls.push_back(std::move(call));
+    }
     return calls;
   }
 
