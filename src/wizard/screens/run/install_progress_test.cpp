@@ -168,6 +168,31 @@ TEST_F(InstallProgressTest, AMissingRunnerIsAFailedRun) {
   EXPECT_TRUE(names[0].starts_with("fail_install_"));
 }
 
+TEST_F(InstallProgressTest, ARecordThatCannotBeWrittenLeavesTheRunToEndAsUsual) {
+  testing::writeText("data", "a file where the folder should be");
+  auto h = run("success");
+  ASSERT_NE(h.as<InstallSuccess>(), nullptr) << h.view();
+  EXPECT_TRUE(shows(h.view(), dir_.path() + "/data/success_install_"));
+  EXPECT_TRUE(fs::is_regular_file("data"));
+}
+
+TEST_F(InstallProgressTest, AHugeLineIsLoggedCutAndTheLinesAfterItArrive) {
+  nlohmann::json lines = nlohmann::json::array();
+  lines.push_back({{"text", "Starting big"}});
+  lines.push_back({{"text", std::string(1 << 20, 'x')}});
+  lines.push_back({{"text", "Finished big"}});
+  std::ofstream("scenario.json") << nlohmann::json{{"plans", {{"qxadm::install", {{"lines", lines}}}}}}.dump();
+  auto h = run(dir_.path() + "/scenario.json");
+  ASSERT_NE(h.as<InstallSuccess>(), nullptr) << h.view();
+  std::ifstream log("OTXLog_test.log");
+  std::vector<std::string> logged;
+  for (std::string line; std::getline(log, line);) logged.push_back(line.substr(line.find(' ') + 1));
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_EQ(logged[0], "Starting big");
+  EXPECT_EQ(logged[1], std::string(runner::kMaxLineBytes, 'x'));
+  EXPECT_EQ(logged[2], "Finished big");
+}
+
 TEST_F(InstallProgressTest, EachStartMakesANewPasswordOfTheRequiredClasses) {
   const RunSpec spec = installRunSpec();
   Values a, b;
