@@ -116,6 +116,17 @@ Status unpackFile(zip_t* za, zip_uint64_t index, const std::string& target, std:
 
 }  // namespace
 
+Result<std::string> entryTarget(const std::string& destination, std::string_view name, std::uint32_t mode) {
+  const std::string target = platform::joinPath(destination, name);
+  const std::string inside = platform::cleanPath(destination) + platform::pathSeparator();
+  // Entries must stay below the destination: no ".." steps out, no absolute
+  // names, and no links that could point anywhere.
+  if (hasVolumeOrRoot(name) || !target.starts_with(inside) || (mode & kTypeMask) == kTypeSymlink) {
+    return fail("illegal file path: " + target);
+  }
+  return target;
+}
+
 Result<std::string> getVersionFromZip(std::span<const std::byte> archive) {
   auto za = openArchive(archive);
   if (!za) return failWrap("error reading zip archive", za.error());
@@ -144,24 +155,17 @@ Status unzip(std::span<const std::byte> archive, const std::string& destination)
   auto za = openArchive(archive);
   if (!za) return failWrap("error reading zip archive", za.error());
 
-  std::string inside = platform::cleanPath(destination);
-  inside += platform::pathSeparator();
-
   const zip_int64_t count = zip_get_num_entries(za->get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     const char* rawName = zip_get_name(za->get(), index, ZIP_FL_ENC_RAW);
     if (rawName == nullptr) return failWrap("error reading zip archive", Error(zip_strerror(za->get())));
     const std::string_view name(rawName);
-    const std::string target = platform::joinPath(destination, name);
-    spdlog::debug("unzipping {}", target);
-
     const std::uint32_t mode = unixMode(za->get(), index);
-    // Entries must stay below the destination: no ".." steps out, no absolute
-    // names, and no links that could point anywhere.
-    if (hasVolumeOrRoot(name) || !target.starts_with(inside) || (mode & kTypeMask) == kTypeSymlink) {
-      return fail("illegal file path: " + target);
-    }
+    auto entry = entryTarget(destination, name, mode);
+    if (!entry) return fail(entry.error());
+    const std::string& target = *entry;
+    spdlog::debug("unzipping {}", target);
 
     const bool isDirectory = name.ends_with('/') || (mode & kTypeMask) == kTypeDirectory;
     if (isDirectory) {

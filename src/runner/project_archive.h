@@ -2,8 +2,10 @@
 // Reading the carried project archive: its version and unpacking it.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "runner/embedded_assets.h"
@@ -15,6 +17,13 @@ namespace otx::runner {
 // and "Error opening VERSION file: ..." / "Error reading VERSION file: ..."
 // when that entry cannot be read.
 Result<std::string> getVersionFromZip(std::span<const std::byte> archive = projectArchive());
+
+// Where the entry `name`, carrying the Unix type and mode bits `mode` (0 when
+// it carries none), unpacks below `destination`: the two joined and cleaned.
+// An entry that would land outside `destination` (a ".." step out, an absolute
+// name or one with a drive) or that is a symbolic link gives
+// "illegal file path: <target>".
+Result<std::string> entryTarget(const std::string& destination, std::string_view name, std::uint32_t mode);
 
 // Unpacks every entry of `archive`, in archive order, below `destination`:
 // folders with their missing parents (mode 0755), new files (never through a

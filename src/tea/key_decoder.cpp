@@ -184,6 +184,8 @@ void KeyDecoder::flush(std::vector<KeyMsg>& out) {
     return;
   }
   discard_ = Discard::kNone;
+  discardEsc_ = false;
+  discarded_ = 0;
   if (held_.empty()) return;
   std::string held = std::move(held_);
   held_.clear();
@@ -245,9 +247,18 @@ void KeyDecoder::run(std::string_view s, bool final, std::vector<KeyMsg>& out) {
     std::size_t n = 0;
     if (inPaste_) {
       n = feedPaste(s.substr(i), out);
+      if (n == 0 && !inPaste_) continue;  // ended by the ctrl+c here, decoded next
     } else if (discard_ != Discard::kNone) {
+      const bool escHeld = discardEsc_;
       n = skip(s.substr(i));
-      if (n == 0 && discard_ == Discard::kNone) continue;  // ended before this byte
+      if (n == 0 && discard_ == Discard::kNone) {  // ended before this byte
+        if (escHeld) {
+          // The ESC that ended the last read was no terminator: it starts a key.
+          run("\x1b" + std::string(s.substr(i)), final, out);
+          return;
+        }
+        continue;
+      }
     } else {
       n = decodeOne(s.substr(i), final, out);
     }

@@ -241,8 +241,23 @@ TEST(KeyDecoder, FragmentsOfSequencesNeverBecomeTypedText) {
       {"ctrl+c ends a discarded sequence", {"\x1b]11;zzz", kPause, "zz\x03q"}, {"ctrl+c", "q"}},
       {"unterminated paste ends at a pause", {"\x1b[200~abc", kPause, "q"}, {"paste:abc", "q"}},
       {"ctrl+c ends an unterminated paste", {"\x1b[200~ab", "c\x03q"}, {"paste:abc", "ctrl+c", "q"}},
+      {"a key whose ESC ends the read after a discarded answer", {"\x1b]11;zzz", kPause, "\x1b", "[Aq"},
+       {"up", "q"}},
+      {"an answer cut at an ESC, then a new answer discarded whole",
+       {"\x1b]11;zzz", kPause, "zz\x1b", kPause, "\x1b]11;zz", kPause, kPause, "q"}, {"q"}},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeTimed(c), c.keys) << c.what;
+}
+
+// ctrl+c in a read of its own, after a paste whose end was lost, is delivered
+// with that read, not held back until the reader's next flush.
+TEST(KeyDecoder, CtrlCReadAloneEndsAnUnterminatedPasteAtOnce) {
+  KeyDecoder d;
+  std::vector<KeyMsg> out;
+  d.feed("\x1b[200~abc", out);
+  d.feed("\x03", out);
+  EXPECT_EQ(names(out), (std::vector<std::string>{"paste:abc", "ctrl+c"}));
+  EXPECT_FALSE(d.pending());
 }
 
 }  // namespace

@@ -79,25 +79,8 @@ std::string createParamsJSON(Values filtered) {
   return paramsRunForm(filtered);
 }
 
-Status saveParamsFile(Values filtered, const std::string& path, const SessionHooks& hooks) {
-  if (auto it = filtered.find(kConsolePasswordKey); it != filtered.end()) {
-    const auto* plain = std::any_cast<std::string>(&it->second);
-    Result<std::string> sealed =
-        plain && hooks.key ? encryptPassword(*plain, hooks.key) : fail("no session key");
-    filtered.erase(it);
-    if (sealed) {
-      filtered[kConsolePasswordEncryptedKey] = std::move(*sealed);
-    } else if (hooks.log) {
-      hooks.log("Warning: Failed to encrypt the console password; it is not in " + path);
-    }
-  }
+Status saveParamsFile(const Values& filtered, const std::string& path) {
   return saveParams(filtered, path, platform::WriteRule::kWriteOnce);
-}
-
-Result<std::string> openConsolePassword(const Values& record, const KeySource& key) {
-  auto sealed = readText(record, kConsolePasswordEncryptedKey);
-  if (!sealed) return fail("the record holds no console password");
-  return decryptPassword(*sealed, key);
 }
 
 std::string paramsFileName(ParamsJob job, std::chrono::system_clock::time_point start) {

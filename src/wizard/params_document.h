@@ -5,8 +5,9 @@
 // with the same filter over its own values, then uses one of two forms:
 //   run form    compact JSON, keys in byte order, given to the runner;
 //   saved form  tab-indented JSON, keys in byte order, written once.
-// The console password never reaches a file in the clear: the saved form holds
-// it sealed with the user's session key, as "console_password_encrypted".
+// The install run's saved form holds the console password it set: the success
+// screen sends the operator to that file for it, so the file is theirs alone
+// (0600 in a 0700 folder).
 
 #include <array>
 #include <chrono>
@@ -27,7 +28,6 @@ inline constexpr std::array<std::string_view, 11> kParamKeys = {
     "compiler_hosts",  "managed_node_count", "disaster_recovery_enabled"};
 
 inline constexpr const char* kConsolePasswordKey = "console_password";
-inline constexpr const char* kConsolePasswordEncryptedKey = "console_password_encrypted";
 
 // The entries of `values` under `keys` that hold a non-empty text, a boolean
 // or a non-empty list of texts; anything else (absent, empty, another kind,
@@ -48,12 +48,8 @@ std::string createParamsJSON(Values filtered);
 
 // Writes the saved form to `path` ("data/..." is created 0700, the file is
 // 0600, written atomically) unless a non-empty file is already there
-// (platform::kFileExists). A console password is sealed with `hooks.key`;
-// when it cannot be sealed it is left out and `hooks.log` gets a warning.
-Status saveParamsFile(Values filtered, const std::string& path, const SessionHooks& hooks);
-
-// Opens the sealed console password of a saved record read back from disk.
-Result<std::string> openConsolePassword(const Values& record, const KeySource& key);
+// (platform::kFileExists).
+Status saveParamsFile(const Values& filtered, const std::string& path);
 
 // Which run a parameters document belongs to; the word starts its file name.
 enum class ParamsJob { kInstall, kConvert, kUpgrade };

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "base/crypto.h"
 #include "platform/atomic_file.h"
 #include "wizard/session_test_util.h"
 
@@ -35,10 +34,6 @@ Values installValues() {
       {"sshPassword", std::string("ssh-secret")},
       {"totalSteps", 17},
   };
-}
-
-KeySource fixedKey() {
-  return []() -> Result<std::string> { return std::string(crypto::kKeySize, 'k'); };
 }
 
 TEST(ParamsDocumentTest, FilterKeepsOnlyNonEmptyTextsBooleansAndTextLists) {
@@ -98,69 +93,49 @@ TEST(ParamsDocumentTest, InvalidTextIsReportedWithoutItsBytesAndStillEncoded) {
   EXPECT_EQ(paramsRunForm(filtered), "{\"primary_host\":\"bad\xEF\xBF\xBDsecret\"}");
 }
 
-TEST(ParamsDocumentTest, SavedFormIsPrivateSortedTabIndentedAndSealsThePassword) {
+TEST(ParamsDocumentTest, SavedFormIsPrivateSortedTabIndentedAndHoldsThePasswordForItsOwner) {
   TempWorkDir dir;
-  std::vector<std::string> warnings;
-  SessionHooks hooks{.key = fixedKey(), .log = [&](const std::string& w) { warnings.push_back(w); }};
   const std::string path = outcomeRecordPath(true, "install_20240501_093015.json");
   ASSERT_EQ(path, "data/success_install_20240501_093015.json");
 
-  ASSERT_TRUE(saveParamsFile(filterParams(installValues()), path, hooks));
-  EXPECT_TRUE(warnings.empty());
+  ASSERT_TRUE(saveParamsFile(filterParams(installValues()), path));
   EXPECT_EQ(modeOf("data"), 0700u);
   EXPECT_EQ(modeOf(path), 0600u);
   const std::string text = testing::readText(path);
-  EXPECT_EQ(text.find("Pa55@word"), std::string::npos) << "console password in the clear";
   EXPECT_TRUE(text.starts_with("{\n\t\"compiler_hosts\": [\n\t\t\"c1.example.com\"\n\t],\n"
-                               "\t\"console_password_encrypted\": \""))
+                               "\t\"console_password\": \"Pa55@word#0123456789abcdEFGH$%xy\",\n"))
       << text;
   EXPECT_NE(text.find("\t\"disaster_recovery_enabled\": false,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\t\"managed_node_count\": \"20000\",\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("replica_host"), std::string::npos) << text;
 
-  // The record resumes a session and still yields the password to its owner.
-  auto record = loadSession(path, hooks);
+  // Resuming the record brings its answers back, never its console password.
+  auto record = loadSession(path, {});
   ASSERT_TRUE(record);
   EXPECT_EQ(readText(*record, "version").value_or(""), "2025.11.3");
-  EXPECT_EQ(openConsolePassword(*record, fixedKey()).value_or(""),
-            "Pa55@word#0123456789abcdEFGH$%xy");
-  EXPECT_FALSE(openConsolePassword({}, fixedKey()));
+  EXPECT_FALSE(record->contains("console_password"));
 }
 
 TEST(ParamsDocumentTest, AFilledRecordIsNeverOverwrittenButAnEmptyOneIs) {
   TempWorkDir dir;
   const std::string path = outcomeRecordPath(false, "upgrade_20240501_093015.json");
-  ASSERT_TRUE(saveParamsFile({{"version", std::string("1")}}, path, {}));
+  ASSERT_TRUE(saveParamsFile({{"version", std::string("1")}}, path));
   const std::string first = testing::readText(path);
 
-  auto second = saveParamsFile({{"version", std::string("2")}}, path, {});
+  auto second = saveParamsFile({{"version", std::string("2")}}, path);
   ASSERT_FALSE(second);
   EXPECT_TRUE(isError(second.error(), platform::kFileExists));
   EXPECT_EQ(testing::readText(path), first);
 
   writeText(path, "");  // left empty by an earlier crash
-  ASSERT_TRUE(saveParamsFile({{"version", std::string("3")}}, path, {}));
+  ASSERT_TRUE(saveParamsFile({{"version", std::string("3")}}, path));
   EXPECT_NE(testing::readText(path).find("\"3\""), std::string::npos);
-}
-
-TEST(ParamsDocumentTest, APasswordThatCannotBeSealedIsLeftOutWithAWarning) {
-  TempWorkDir dir;
-  std::vector<std::string> warnings;
-  SessionHooks hooks{.key = []() -> Result<std::string> { return fail("no home"); },
-                     .log = [&](const std::string& w) { warnings.push_back(w); }};
-  const std::string path = "data/fail_install_20240501_093015.json";
-  ASSERT_TRUE(saveParamsFile(filterParams(installValues()), path, hooks));
-  const std::string text = testing::readText(path);
-  EXPECT_EQ(text.find("console_password"), std::string::npos) << text;
-  EXPECT_NE(text.find("primary.example.com"), std::string::npos);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].find("Pa55"), std::string::npos);
 }
 
 TEST(ParamsDocumentTest, AFolderThatCannotBeMadeIsAnErrorAndWritesNothing) {
   TempWorkDir dir;
   writeText("data", "a file where the folder should be");
-  EXPECT_FALSE(saveParamsFile({{"version", std::string("1")}}, "data/success_x.json", {}));
+  EXPECT_FALSE(saveParamsFile({{"version", std::string("1")}}, "data/success_x.json"));
   EXPECT_TRUE(std::filesystem::is_regular_file("data"));
 }
 

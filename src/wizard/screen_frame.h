@@ -52,6 +52,13 @@ class ScreenFrame {
   // `own` with the key help state added: what a screen saves.
   Values save(Values own) const;
 
+  // Fixed progress figures for the title (a screen that is no step of its
+  // own: -1 and -1 show an interrupted run, 0 hides the progress).
+  void setFigures(int step, int total) {
+    step_ = step;
+    total_ = total;
+  }
+
   const KeyMap& keys() const { return options_.keys; }
   bool matches(Control c, const tea::Msg& msg) const;
 

@@ -147,6 +147,10 @@ std::optional<Values> loadSession(const std::string& path, const SessionHooks& h
       if (auto* list = std::any_cast<AnyList>(&it->second)) it->second = textsOf(*list);
     }
   }
+  // An install record holds the console password it set, for its operator to
+  // read; a resumed run makes its own, and the store (hence ".lastsession")
+  // must never carry this one.
+  values.erase("console_password");
   return values;
 }
 

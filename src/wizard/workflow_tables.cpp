@@ -85,7 +85,8 @@ std::vector<std::vector<StepSpec>> upgradeSteps(const ConditionHooks& hooks) {
   const auto convert = flag("convert_required");
   return {{
       {kUpgradePrimaryServer, {}, false, {}},
-      {kSshAccessChoice, {}, false, {}},
+      // Named so that going back from the discovered installation lands here.
+      {kSshAccessChoice, {}, false, "sshcredentials"},
       {kSshUser, sshRequired, true, {}},
       {kSshCredentials, sshRequired, true, {}},
       {kInstallSarvik, runnerUnusable(hooks), false, {}},

@@ -112,7 +112,7 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     }));
 
     resume(d, "fail_install_20240501_093015");
-    ASSERT_TRUE(d.waitFor("Install - Managing nodes"));
+    ASSERT_TRUE(d.waitFor("Install - Version")) << d.screenText();
     EXPECT_EQ(leave(d), 0);
   }
   const fs::path record = work_ / ".lastsession";
@@ -197,7 +197,7 @@ TEST_F(WizardSessionTest, AFatalLogEntryRestoresTheTerminal) {
   PtyDriver d(wizard());
   ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
   resume(d, "fail_install_1");
-  ASSERT_TRUE(d.waitFor("Install - Managing nodes"));
+  ASSERT_TRUE(d.waitFor("Install - Version")) << d.screenText();
   d.press("ctrl+e");
   ASSERT_TRUE(d.waitFor("Are you sure you want to leave"));
   d.press("down");

@@ -120,6 +120,45 @@ class SarvikSimTest(unittest.TestCase):
                 self.assertEqual(rec["value"]["primary_host"], "qx9")
                 self.assertIs(rec["value"]["convert_required"], convert)
 
+    def test_upgrade_scenarios(self):
+        summary = ["--no-host-key-check", "plan", "run", "installer::get_infra_summary", "-t", "qx9",
+                   "--format", "json"]
+        # scenario: (summary exit, last line as records or None when not JSON, convert exit, upgrade exit)
+        cases = {
+            "upgrade_2023_8_11": (0, [("success", "2023.8.11", False, "qx9")], 0, 0),
+            "upgrade_2023_2_0": (0, [("success", "2023.2.0", False, "qx9")], 0, 0),
+            "upgrade_convert": (0, [("success", "2023.8.11", True, "qx9")], 0, 0),
+            "upgrade_latest": (0, [("success", "2025.11.3", False, "qx9")], 0, 0),
+            "upgrade_summary_fails": (2, "Failed", 0, 0),
+            "upgrade_summary_not_success": (0, [("failure", "2023.8.11", False, "qx9")], 0, 0),
+            "upgrade_summary_two_records": (0, [("success", "2023.8.11", False, "qx9")] * 2, 0, 0),
+            "upgrade_summary_not_json": (0, None, 0, 0),
+            "upgrade_summary_no_primary": (0, [("success", "2023.8.11", False, None)], 0, 0),
+            "upgrade_convert_fails": (0, [("success", "2023.8.11", True, "qx9")], 2, 0),
+            "upgrade_fails": (0, [("success", "2023.8.11", False, "qx9")], 0, 2),
+        }
+        for scenario, (code, records, convert_code, upgrade_code) in cases.items():
+            with self.subTest(scenario):
+                res = self.run_sim(*summary, scenario=scenario)
+                self.assertEqual(res.returncode, code, res.stderr)
+                out = res.stdout.splitlines()
+                if records == "Failed":
+                    self.assertTrue(any(l.startswith("Failed") for l in res.stderr.splitlines()))
+                elif records is None:
+                    self.assertIn('"object"', out[-1])
+                    with self.assertRaises(ValueError):
+                        json.loads(out[-1])
+                else:
+                    got = [(r["status"], r["value"]["qx_version"], r["value"]["convert_required"],
+                            r["value"].get("primary_host")) for r in json.loads(out[-1])]
+                    self.assertEqual(got, records)
+                for plan, want in (("qxadm::convert", convert_code), ("qxadm::upgrade", upgrade_code)):
+                    res = self.run_sim("--no-host-key-check", "plan", "run", plan, "--params", PARAMS,
+                                       scenario=scenario)
+                    self.assertEqual(res.returncode, want, plan)
+                    failed = any(l.startswith("Failed") for l in res.stderr.splitlines())
+                    self.assertEqual(failed, want != 0, plan)
+
     def test_failure_scenario(self):
         res = self.run_sim("--no-host-key-check", "plan", "run", "qxadm::install", "--params",
                            PARAMS, scenario="failure")

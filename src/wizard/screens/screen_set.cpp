@@ -18,11 +18,22 @@
 #include "wizard/screens/planning/download_mode.h"
 #include "wizard/screens/planning/summary.h"
 #include "wizard/screens/planning/version.h"
+// The install run.
+#include "wizard/screens/run/install_progress.h"
 // SSH key file picker and runner installation screens.
 #include "wizard/screens/ssh/ssh_key_file_picker.h"
 #include "wizard/screens/runner_install/install_log.h"
 #include "wizard/screens/runner_install/install_sarvik.h"
 #include "wizard/screens/runner_install/install_sarvik_progress.h"
+// Upgrade screens.
+#include "wizard/screens/upgrade/confirm_convert.h"
+#include "wizard/screens/upgrade/continue_upgrade.h"
+#include "wizard/screens/upgrade/convert_progress.h"
+#include "wizard/screens/upgrade/conversion_required.h"
+#include "wizard/screens/upgrade/current_install.h"
+#include "wizard/screens/upgrade/fetch_install_details.h"
+#include "wizard/screens/upgrade/upgrade_primary_server.h"
+#include "wizard/screens/upgrade/upgrade_progress.h"
 
 namespace otx::wizard {
 
@@ -56,12 +67,23 @@ ScreenSource stepScreens() {
       case ScreenId::kVersion: return tea::Model(VersionScreen(mode));
       case ScreenId::kDownloadMode: return tea::Model(DownloadMode(mode));
       case ScreenId::kSummary: return tea::Model(Summary(mode));
+      // The install run.
+      case ScreenId::kInstallProgress: return tea::Model(installProgressScreen());
       // SSH key file picker and runner installation screens.
       case ScreenId::kSshKeyFilePicker:
         return tea::Model(SshKeyFilePicker(mode, SshKeyFilePicker::defaultStartFolder()));
       case ScreenId::kInstallSarvik: return tea::Model(InstallSarvik(mode, RunnerHooks::real()));
       case ScreenId::kInstallSarvikProgress:
         return tea::Model(InstallSarvikProgress(mode, RunnerHooks::real(), runnerInstallLogPath()));
+      // Upgrade screens.
+      case ScreenId::kUpgradePrimaryServer: return tea::Model(upgradePrimaryServerScreen());
+      case ScreenId::kFetchInstallDetails: return tea::Model(FetchInstallDetails(DiscoveryHooks::real()));
+      case ScreenId::kConversionRequired: return tea::Model(ConversionRequired());
+      case ScreenId::kConfirmConvert: return tea::Model(ConfirmConvert());
+      case ScreenId::kConvertProgress: return tea::Model(convertProgressScreen(RunHooks::real()));
+      case ScreenId::kCurrentInstall: return tea::Model(CurrentInstall());
+      case ScreenId::kContinueUpgrade: return tea::Model(ContinueUpgrade());
+      case ScreenId::kUpgradeProgress: return tea::Model(upgradeProgressScreen(RunHooks::real()));
       default: return std::nullopt;
     }
   };

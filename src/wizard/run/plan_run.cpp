@@ -1,0 +1,129 @@
+#include "wizard/run/plan_run.h"
+
+#include <spdlog/spdlog.h>
+
+#include "base/log.h"
+#include "wizard/run_log.h"
+#include "wizard/run/run_text.h"
+
+namespace otx::wizard {
+namespace {
+
+std::string textOr(const Values& values, const std::string& key) { return readText(values, key).value_or(""); }
+
+}  // namespace
+
+std::vector<std::string> planRunArguments(const std::string& plan, const std::string& document,
+                                          const std::string& user, const std::string& password,
+                                          const std::string& keyPath) {
+  std::vector<std::string> args{"plan", "run", plan, "--params", document};
+  if (!user.empty()) args.insert(args.end(), {"--user", user});
+  if (!password.empty()) {
+    args.insert(args.end(), {"--password", password});
+  } else if (!keyPath.empty()) {
+    args.insert(args.end(), {"--private-key", keyPath});
+  }
+  return args;
+}
+
+PlanRun::PlanRun(std::shared_ptr<const RunSpec> spec, std::shared_ptr<const RunHooks> hooks, int barWidth)
+    : spec_(std::move(spec)), hooks_(std::move(hooks)), bar_(barWidth, barWidth, 2), rows_(kBlankRows) {}
+
+void PlanRun::receive(Values values) {
+  data_ = std::move(values);
+  if (spec_->prepare) {
+    // Without its password the cluster cannot be set up: nothing sensible
+    // is left to do.
+    if (auto st = spec_->prepare(data_); !st) log::fatal(st.error().message());
+  }
+  stepNumber_ = readInt(data_, kCurrentStepKey).value_or(0);
+  totalSteps_ = readInt(data_, kTotalStepsKey).value_or(0);
+  logFile_ = logFileOf(data_);
+  phase_ = Phase::kStarting;
+}
+
+Values PlanRun::params() const { return hooks_->paramsFilter(data_); }
+
+SaveOnce PlanRun::saveOnce() const {
+  return [hooks = hooks_, logFile = logFile_](const Values& params, const std::string& path) {
+    return hooks->saveRecord(params, path, logFile);
+  };
+}
+
+tea::Cmd PlanRun::start() {
+  const Values filtered = params();
+  if (spec_->fixedTotal > 0) {
+    bar_.setTotalProgress(spec_->fixedTotal);
+  } else {
+    bar_.calculateTotalProgress(filtered);
+  }
+  const std::string document = spec_->runForm(filtered);
+  fileName_ = paramsFileName(spec_->job, hooks_->now());
+  logFilePath_ = logFile_.empty() ? std::string() : absoluteOrSame(logFile_);
+
+  auto failStart = [this](const Error& err) -> tea::Cmd {
+    startError_ = err.message();
+    phase_ = Phase::kStartError;
+    return {};
+  };
+  if (auto locked = hooks_->lockFolder(); !locked) return failStart(locked.error());
+  if (spec_->localInventory) {
+    if (auto st = hooks_->prepareInventory(document); !st) return failStart(st.error());
+  }
+  // Watching before the start: no signal can fall between the runner's start
+  // and the watch, and the record it writes is this run's.
+  watch_ = FailureWatch(filtered, fileName_, saveOnce());
+  auto run = hooks_->exec(planRunArguments(spec_->plan, document, textOr(data_, "sshUser"),
+                                           textOr(data_, kSshPasswordKey), textOr(data_, "sshKeyPath")));
+  if (!run) {
+    watch_.stop();
+    return failStart(run.error());
+  }
+  pump_ = std::make_unique<LinePump>(std::move(*run));
+  phase_ = Phase::kRunning;
+  return pump_->wait();
+}
+
+bool PlanRun::takeLines() {
+  bool rowsChanged = false;
+  for (const auto& line : pump_->take()) handleLine(line, rowsChanged);
+  return rowsChanged;
+}
+
+// The log keeps the line cleaned of colours and breaks; the screen shows the
+// milestone as printed (made harmless for the terminal when drawn).
+void PlanRun::handleLine(const std::string& line, bool& rowsChanged) {
+  output_.push_back(line);
+  if (output_.size() > kKeptOutput) output_.pop_front();
+  hooks_->log(logFile_, cleanString(line));
+  auto milestone = matchMilestone(spec_->milestones, line);
+  if (!milestone) return;
+  if (milestone->advances) bar_.bumpProgress();
+  rows_.push_back(std::move(milestone->shown));
+  if (rows_.size() > kKeptMilestones) rows_.pop_front();
+  rowsChanged = true;
+}
+
+RunOutcome PlanRun::finish(int exitStatus) {
+  watch_.stop();
+  phase_ = Phase::kEnded;
+  const std::string path = outcomeRecordPath(exitStatus == 0, fileName_);
+  if (auto st = saveOnce()(params(), path); !st) {
+    spdlog::debug("error saving {}: {}", path, st.error().message());
+  }
+  RunOutcome outcome{.exitStatus = exitStatus,
+                     .output = {output_.begin(), output_.end()},
+                     .logFilePath = logFilePath_,
+                     .paramsFilePath = absoluteOrSame(path),
+                     .data = data_,
+                     .stepNumber = stepNumber_,
+                     .totalSteps = totalSteps_};
+  output_.clear();
+  // The screen gives way to the outcome screen: the frames of an emptying
+  // bar would draw nothing.
+  if (spec_->resetBarAtEnd) (void)bar_.resetProgress();
+  rows_.assign(kBlankRows, std::string());
+  return outcome;
+}
+
+}  // namespace otx::wizard

@@ -1,0 +1,162 @@
+#include "wizard/run/plan_run_screen.h"
+
+#include <algorithm>
+
+#include "base/terminal_text.h"
+#include "ui/border.h"
+#include "ui/help.h"
+#include "ui/progress.h"
+#include "ui/scroll_bar.h"
+#include "ui/text.h"
+#include "ui/theme.h"
+#include "wizard/messages.h"
+#include "wizard/toolkit/key_map.h"
+#include "wizard/toolkit/layout.h"
+
+namespace otx::wizard {
+namespace {
+
+// A milestone row as wide as the frame's inside; a blank row in the dim style.
+std::string rowText(const std::string& row, int width) {
+  const int room = std::max(width - 2, 0);
+  if (row.empty()) return ui::theme().dim.render(std::string(static_cast<std::size_t>(room), ' '));
+  std::string shown = neutraliseForTerminal(row);
+  const int cells = ui::displayWidth(shown);
+  if (cells < room) shown.append(static_cast<std::size_t>(room - cells), ' ');
+  return shown;
+}
+
+}  // namespace
+
+PlanRunScreen::PlanRunScreen(RunSpec spec, RunHooks hooks)
+    : spec_(std::make_shared<const RunSpec>(std::move(spec))),
+      hooks_(std::make_shared<const RunHooks>(std::move(hooks))),
+      spinner_(ui::spinners::points()),
+      width_(terminalWidth()) {
+  viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  resize(terminalWidth(), terminalHeight());
+}
+
+// The first showing of a visit asks for the run's values; a later one (an
+// overlay closed) picks the run up where it is.
+tea::Cmd PlanRunScreen::init() {
+  std::vector<tea::Cmd> cmds{tea::clearScreen(), spinner_.tick()};
+  if (!run_) {
+    run_ = std::make_shared<PlanRun>(spec_, hooks_, std::max(width_ - kBarMargin, 0));
+    cmds.push_back(getDataCmd(spec_->keys));
+  } else if (run_->phase() == PlanRun::Phase::kRunning) {
+    cmds.push_back(run_->pump().rearm());
+  }
+  return tea::batch(std::move(cmds));
+}
+
+void PlanRunScreen::resize(int width, int height) {
+  width_ = width;
+  viewport_.setSize(std::max(width - 3, 0), std::max(height - kOtherRows, 3));
+  if (run_) run_->bar().fitTo(width - 16);
+  rowsChanged_ = true;
+}
+
+tea::Next PlanRunScreen::update(const tea::Msg& msg) {
+  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
+    resize(size->width, size->height);
+    return tea::stay(tea::clearScreen());
+  }
+  if (std::any_cast<ui::SpinnerTickMsg>(&msg)) {
+    tea::Cmd next = spinner_.update(msg);
+    return tea::stay(tea::batch({std::move(next), run_ ? run_->bar().tick() : tea::Cmd{}}));
+  }
+  if (std::any_cast<ui::ProgressFrameMsg>(&msg)) return tea::stay(run_ ? run_->bar().frameUpdate(msg) : tea::Cmd{});
+  if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
+    // The start-error view offers only the way out.
+    if (run_ && run_->phase() == PlanRun::Phase::kStartError) {
+      return tea::stay(controlBinding(Control::kExit).matches(*key) ? goToWarningScreenCmd() : tea::Cmd{});
+    }
+    syncRows();
+    viewport_.update(msg);
+    return tea::stay();
+  }
+  return run_ ? handleRun(msg) : tea::stay();
+}
+
+tea::Next PlanRunScreen::handleRun(const tea::Msg& msg) {
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    // Data answers meant for other screens pass by here too: only the first
+    // answer of the visit starts the run.
+    if (run_->phase() != PlanRun::Phase::kWaitingForData) return tea::stay();
+    run_->receive(data->values);
+    return tea::stay(tea::send(StartRunMsg{run_.get()}));
+  }
+  if (auto* start = std::any_cast<StartRunMsg>(&msg)) {
+    if (start->run != run_.get() || run_->phase() != PlanRun::Phase::kStarting) return tea::stay();
+    return tea::stay(run_->start());
+  }
+  if (auto* pumped = std::any_cast<PumpMsg>(&msg)) {
+    if (run_->phase() != PlanRun::Phase::kRunning || !run_->pump().owns(*pumped)) return tea::stay();
+    if (run_->takeLines()) rowsChanged_ = true;
+    if (run_->pump().finished()) {
+      // The status comes once the runner has been waited for: wait off the
+      // event loop.
+      return tea::stay([run = run_]() -> tea::Msg { return RunEndedMsg{run.get(), run->pump().exitStatus()}; });
+    }
+    return tea::stay(run_->pump().live(*pumped) ? run_->pump().wait() : tea::Cmd{});
+  }
+  if (auto* ended = std::any_cast<RunEndedMsg>(&msg)) {
+    if (ended->run != run_.get() || run_->phase() != PlanRun::Phase::kRunning) return tea::stay();
+    return end(ended->exitStatus);
+  }
+  return tea::stay();
+}
+
+// The outcome screen takes this screen's place in the step and shows on top.
+tea::Next PlanRunScreen::end(int exitStatus) {
+  RunOutcome outcome = run_->finish(exitStatus);
+  if (spec_->conclude) return tea::stay(spec_->conclude(outcome));
+  tea::Model next = exitStatus == 0 ? spec_->success(outcome) : spec_->failure(outcome);
+  tea::Cmd push = gotoSubscreenCmd(next);
+  return tea::Next(std::move(push), std::make_unique<tea::Model>(std::move(next)));
+}
+
+std::string PlanRunScreen::title() const {
+  if (spec_->stepFigures && run_) return getTitle(spec_->title, run_->stepNumber(), run_->totalSteps());
+  return getTitle(spec_->title, 98, 100);
+}
+
+void PlanRunScreen::syncRows() const {
+  if (!rowsChanged_) return;
+  rowsChanged_ = false;
+  std::string text;
+  if (run_) {
+    for (const auto& row : run_->rows()) {
+      if (!text.empty()) text += '\n';
+      text += rowText(row, width_);
+    }
+  } else {
+    for (std::size_t i = 0; i < PlanRun::kBlankRows; ++i) text += (i ? "\n" : "") + rowText({}, width_);
+  }
+  viewport_.setContent(text);
+  viewport_.gotoBottom();
+}
+
+std::string PlanRunScreen::startErrorView() const {
+  const std::string body = "💔 Something went wrong!\n\n" + run_->startError() + "\n" +
+                           "Please check the full logs here " + run_->logFilePath() + " for more information.";
+  return printWithLayout(title(), body,
+                         ui::Help().shortHelpView({controlBinding(Control::kExit)}));
+}
+
+std::string PlanRunScreen::view() const {
+  if (run_ && run_->phase() == PlanRun::Phase::kStartError) return startErrorView();
+  syncRows();
+  const int barWidth = run_ ? run_->bar().width() : 0;
+  const int gap = width_ - (barWidth + 38);
+  std::string body = spinner_.view() + spec_->activity;
+  if (gap > 0) body.append(static_cast<std::size_t>(gap), ' ');
+  if (run_) body += run_->bar().view();
+  body += "\n\n";
+  body += ui::addScrollBar(viewport_) + "\n";
+  return printWithLayout(title(), body,
+                         ui::Help().shortHelpView({controlBinding(Control::kScroll)}));
+}
+
+}  // namespace otx::wizard

@@ -1,0 +1,68 @@
+#pragma once
+// The screen of a plan run (install, upgrade, conversion): it asks the store
+// for the run's values, starts the runner, shows a spinner, the progress bar
+// and the milestone lines while the runner works, logs every line, and gives
+// way to the success or failure screen of the spec when the runner ends. It
+// takes no input but scrolling: a run cannot be cancelled from it.
+//
+// Each visit runs once. Showing the screen again in the same visit (after an
+// overlay such as the exit warning closed) carries on with the run; lines
+// that came meanwhile were kept.
+
+#include <memory>
+#include <string>
+
+#include "tea/model.h"
+#include "ui/spinner.h"
+#include "ui/viewport.h"
+#include "wizard/run/plan_run.h"
+#include "wizard/run/run_spec.h"
+
+namespace otx::wizard {
+
+// The data has arrived: start the run of this visit.
+struct StartRunMsg {
+  const void* run = nullptr;
+};
+// The runner's exit status, once its output has ended.
+struct RunEndedMsg {
+  const void* run = nullptr;
+  int exitStatus = -1;
+};
+
+class PlanRunScreen {
+ public:
+  // Columns the bar leaves to the rest of the status line.
+  static constexpr int kBarMargin = 40;
+  // Rows of the screen outside the milestone frame.
+  static constexpr int kOtherRows = 10;
+
+  PlanRunScreen(RunSpec spec, RunHooks hooks);
+
+  tea::Cmd init();
+  tea::Next update(const tea::Msg& msg);
+  std::string view() const;
+
+  // The run of the current visit; nullptr before init().
+  const PlanRun* run() const { return run_.get(); }
+
+ private:
+  tea::Next handleRun(const tea::Msg& msg);
+  tea::Next end(int exitStatus);
+  void resize(int width, int height);
+  // The milestone rows into the frame, scrolled to the newest, when they
+  // changed: at most once a frame, however fast lines come.
+  void syncRows() const;
+  std::string startErrorView() const;
+  std::string title() const;
+
+  std::shared_ptr<const RunSpec> spec_;
+  std::shared_ptr<const RunHooks> hooks_;
+  std::shared_ptr<PlanRun> run_;
+  ui::Spinner spinner_;
+  mutable ui::Viewport viewport_;
+  mutable bool rowsChanged_ = true;
+  int width_;
+};
+
+}  // namespace otx::wizard

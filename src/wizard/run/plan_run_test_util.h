@@ -1,0 +1,73 @@
+#pragma once
+// A plan run without a runner: the runner's output and status given up
+// front, the outside operations recorded.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/channel.h"
+#include "wizard/run/run_spec.h"
+
+namespace otx::wizard::testing {
+
+// The screen an outcome hands over to, with what it was made from.
+struct OutcomeProbe {
+  std::string label;
+  RunOutcome outcome;
+  tea::Cmd init() { return {}; }
+  tea::Next update(const tea::Msg&) { return tea::stay(); }
+  std::string view() const { return label; }
+};
+
+struct FakeRunner {
+  std::vector<std::string> lines{};
+  int status = 0;
+  std::optional<Error> startError{};
+
+  struct Record {
+    std::vector<std::vector<std::string>> args;
+    std::vector<std::pair<std::string, std::string>> logged;  // log file, line
+    std::vector<std::pair<std::string, Values>> saved;        // path, values
+    std::vector<std::string> inventories;
+  };
+  std::shared_ptr<Record> record = std::make_shared<Record>();
+
+  RunHooks hooks() const {
+    RunHooks h;
+    h.exec = [lines = lines, status = status, err = startError,
+              rec = record](const std::vector<std::string>& args) -> Result<runner::SarvikRun> {
+      rec->args.push_back(args);
+      if (err) return std::unexpected(*err);
+      runner::SarvikRun run{makeChannel<std::string>(lines.size() + 1), makeChannel<int>(1)};
+      for (const auto& l : lines) run.output->send(l);
+      run.output->close();
+      run.status->send(status);
+      run.status->close();
+      return run;
+    };
+    h.prepareInventory = [rec = record](std::string_view doc) -> Status {
+      rec->inventories.emplace_back(doc);
+      return {};
+    };
+    h.lockFolder = []() -> Status { return {}; };
+    h.paramsFilter = [](const Values& v) {
+      Values out;
+      for (const char* k : {"primary_host", "version", "console_password", "replica_host", "compiler_hosts"}) {
+        if (v.contains(k)) out[k] = v.at(k);
+      }
+      return out;
+    };
+    h.saveRecord = [rec = record](const Values& v, const std::string& path, const std::string&) -> Status {
+      rec->saved.emplace_back(path, v);
+      return {};
+    };
+    h.now = [] { return std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 30)); };
+    h.log = [rec = record](const std::string& file, const std::string& line) { rec->logged.emplace_back(file, line); };
+    return h;
+  }
+};
+
+}  // namespace otx::wizard::testing

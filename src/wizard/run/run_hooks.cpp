@@ -1,0 +1,25 @@
+#include <spdlog/spdlog.h>
+
+#include "runner/plan_action.h"
+#include "runner/project_lock.h"
+#include "wizard/params_document.h"
+#include "wizard/run/run_spec.h"
+#include "wizard/run_log.h"
+
+namespace otx::wizard {
+
+RunHooks RunHooks::real() {
+  RunHooks h;
+  h.exec = [](const std::vector<std::string>& args) { return runner::execSarvik()(args); };
+  h.prepareInventory = [](std::string_view document) { return runner::prepareInventory()(document); };
+  h.lockFolder = [] { return runner::holdProjectLock(); };
+  h.paramsFilter = [](const Values& values) { return filterParams(values); };
+  h.saveRecord = [](const Values& params, const std::string& path, const std::string&) {
+    return saveParamsFile(params, path);
+  };
+  h.now = [] { return std::chrono::system_clock::now(); };
+  h.log = [](const std::string& logFile, const std::string& line) { writeToLog(logFile, line); };
+  return h;
+}
+
+}  // namespace otx::wizard

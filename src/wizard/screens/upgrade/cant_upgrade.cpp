@@ -1,0 +1,94 @@
+#include "wizard/screens/upgrade/cant_upgrade.h"
+
+#include <utility>
+
+#include "ui/help.h"
+#include "wizard/messages.h"
+#include "wizard/toolkit/layout.h"
+
+namespace otx::wizard {
+namespace {
+
+const char* const kTitle = "Upgrade - Current installation information - Details";
+
+const ui::Binding& exitKey() {
+  static const ui::Binding b({"ctrl+e"}, {"CTRL+E:", "exit"});
+  return b;
+}
+const ui::Binding& detailsKey() {
+  static const ui::Binding b({"ctrl+d"}, {"CTRL+D:", "details"});
+  return b;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
+}
+
+}  // namespace
+
+CantUpgrade::CantUpgrade(runner::InfraSummary installed, std::vector<ProductVersion> offered,
+                         std::string downloadPage)
+    : frame_({.title = kTitle, .helpPage = "", .keys = createKeyMap({Control::kExit}), .saveToggleAtOnce = true}),
+      installed_(std::move(installed)),
+      offered_(std::move(offered)),
+      downloadPage_(std::move(downloadPage)) {}
+
+tea::Cmd CantUpgrade::init() { return tea::sequence({tea::clearScreen(), frame_.request({kConfigKey})}); }
+
+// No way back and no help page: the upgrade stops here.
+tea::Next CantUpgrade::update(const tea::Msg& msg) {
+  auto* key = std::any_cast<tea::KeyMsg>(&msg);
+  if (detailsDisplayed_ && key) {
+    detailsDisplayed_ = false;
+    return tea::stay();
+  }
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    if (auto config = readStringMap(data->values, kConfigKey)) {
+      if (auto it = config->find(kConfigVersion); it != config->end()) otxVersion_ = it->second;
+    }
+    return tea::stay();
+  }
+  if (!key) return tea::stay();
+  if (detailsKey().matches(*key)) detailsDisplayed_ = true;
+  if (exitKey().matches(*key)) return tea::stay(goToWarningScreenCmd());
+  return tea::stay();
+}
+
+std::string CantUpgrade::mainBody() const {
+  std::string body = "❌ Unable to proceed with upgrade.\n\nThe Quarion versions available in OTX " + otxVersion_ +
+                     " are older than your currently installed Quarion version.\n\nAvailable Quarion Versions in OTX " +
+                     otxVersion_ + "\n";
+  for (const auto& v : offered_) body += "- Version: " + v.name + "\n Release Date: " + v.releaseDate + "\n";
+  body += "\nTo upgrade to the latest version of Quarion in either the leading-edge or the LTS release track, "
+          "download and run the latest version of OTX from: " +
+          downloadPage_ + " \n\nTo view your current installation details, press CTRL+D.\n\n";
+  return body;
+}
+
+std::string CantUpgrade::detailsBody() const {
+  std::string body = "Quarion version: " + installed_.qxVersion + "\nConvert required: " +
+                     (installed_.convertRequired ? "yes" : "no") + "\nPrimary host: " + installed_.primaryHost + "\n";
+  const std::pair<const char*, std::string> optional[] = {
+      {"Primary replica: ", installed_.primaryReplica},
+      {"Compilers: ", joined(installed_.compilers)},
+      {"Database host: ", installed_.databaseHost},
+      {"Database replica: ", installed_.databaseReplica},
+  };
+  for (const auto& [label, value] : optional) {
+    if (!value.empty()) body += label + value + "\n";
+  }
+  return body;
+}
+
+std::string CantUpgrade::view() const {
+  const std::string title = getTitle(kTitle, -1, -1);
+  if (detailsDisplayed_) return printWithLayout(title, detailsBody(), "Press any key to return");
+  ui::Help help;
+  help.setShortSeparator("  ");
+  return printWithLayout(title, mainBody(), help.shortHelpView({exitKey(), detailsKey()}));
+}
+
+}  // namespace otx::wizard

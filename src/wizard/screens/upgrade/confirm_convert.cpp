@@ -1,0 +1,95 @@
+#include "wizard/screens/upgrade/confirm_convert.h"
+
+#include "ui/border.h"
+#include "ui/markdown.h"
+#include "ui/scroll_bar.h"
+#include "ui/text.h"
+#include "wizard/messages.h"
+#include "wizard/screens/upgrade/installation_text.h"
+#include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/text_fields.h"
+
+namespace otx::wizard {
+namespace {
+
+const char* const kConfirmWord = "CONVERT";
+
+// The summary box fills the screen but for the texts around it.
+int boxWidth() { return terminalWidth() - 3; }
+int boxHeight() { return terminalHeight() - 16; }
+
+}  // namespace
+
+ConfirmConvert::ConfirmConvert()
+    : frame_({.title = "Upgrade - Installation conversion required",
+              .helpPage = "",
+              .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}, HelpEntry::kHidden),
+              .stepScreen = true,
+              .saveToggleAtOnce = true}),
+      confirmText_(textInput()),
+      viewport_(boxWidth(), boxHeight()) {
+  viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+}
+
+tea::Cmd ConfirmConvert::init() {
+  return tea::batch({frame_.request({"disaster_recovery_enabled", "compiler_hosts", "replica_host",
+                                     "primary_postgresql_host", "replica_postgresql_host"}),
+                     confirmText_.init()});
+}
+
+void ConfirmConvert::fillSummary() {
+  const int width = terminalWidth();
+  ui::MarkdownOptions options;
+  options.wordWrap = width - 3;
+  options.preserveNewLines = true;
+  options.documentMargin = 0;
+  ui::MarkdownRenderer renderer(options);
+  auto rendered = renderer.render(ui::wordWrap(changesSummary_, width - 5));
+  viewport_.setSize(boxWidth(), boxHeight());
+  viewport_.setContent(rendered ? *rendered : rendered.error().message());
+}
+
+// Keys go to the summary until TAB hands them to the field; ENTER checks the
+// word whichever has them.
+tea::Next ConfirmConvert::update(const tea::Msg& msg) {
+  if (auto used = frame_.handle(msg)) {
+    if (std::any_cast<tea::WindowSizeMsg>(&msg)) {
+      fillSummary();
+      return tea::stay(tea::clearScreen());
+    }
+    return tea::stay(std::move(*used));
+  }
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    changesSummary_ = setChangesSummary(data->values);
+    fillSummary();
+    return tea::stay();
+  }
+  auto* key = std::any_cast<tea::KeyMsg>(&msg);
+  if (key && controlBinding(Control::kTabNav).matches(*key)) {
+    if (!confirmText_.focused()) return tea::stay(confirmText_.focus());
+    confirmText_.blur();
+    return tea::stay();
+  }
+  if (key && controlBinding(Control::kContinue).matches(*key)) {
+    confirmComplete_ = confirmText_.value() == kConfirmWord;
+    if (confirmComplete_) return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
+    return tea::stay(confirmText_.update(msg));
+  }
+  if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
+  if (key && !confirmText_.focused()) return tea::stay(viewport_.update(msg));
+  return tea::stay(confirmText_.update(msg));
+}
+
+std::string ConfirmConvert::view() const {
+  std::string body =
+      "WARNING: The conversion process automatically modifies the configuration of your QX\n"
+      "installation. Carefully review the following summary of changes:\n\n" +
+      ui::addScrollBar(viewport_) +
+      "\n\nWhen you have reviewed the summary of changes, press TAB.\n\n"
+      "To run the conversion, type CONVERT and press ENTER.\n" +
+      confirmText_.view() + "\n";
+  if (!confirmComplete_) body += errorStyle("- You must type CONVERT and press ENTER to proceed with the conversion.") + "\n";
+  return frame_.view(body);
+}
+
+}  // namespace otx::wizard

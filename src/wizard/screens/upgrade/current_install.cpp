@@ -1,0 +1,69 @@
+#include "wizard/screens/upgrade/current_install.h"
+
+#include "ui/border.h"
+#include "ui/scroll_bar.h"
+#include "wizard/messages.h"
+#include "wizard/screens/upgrade/conversion_required.h"
+#include "wizard/screens/upgrade/installation_text.h"
+#include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/markdown_view.h"
+
+namespace otx::wizard {
+namespace {
+
+ui::Viewport framedViewport() {
+  ui::Viewport vp(terminalWidth() - 3, terminalHeight() - 14);
+  vp.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  return vp;
+}
+
+}  // namespace
+
+CurrentInstall::CurrentInstall()
+    : frame_({.title = "Upgrade - Current installation information",
+              .helpPage = "",
+              .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}, HelpEntry::kHidden),
+              .stepScreen = true}),
+      viewport_(framedViewport()),
+      renderer_(initRenderer(terminalWidth())) {}
+
+tea::Cmd CurrentInstall::init() {
+  return frame_.request({"current_version", "primary_host", "replica_host", "compiler_hosts",
+                         "primary_postgresql_host", "replica_postgresql_host", "installation_details"});
+}
+
+void CurrentInstall::fill() {
+  auto rendered = renderer_.render(currentInfo_);
+  viewport_.setContent(rendered ? *rendered : rendered.error().message());
+}
+
+tea::Next CurrentInstall::update(const tea::Msg& msg) {
+  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
+    frame_.handle(msg);
+    viewport_.setSize(size->width - 3, size->height - 14);
+    renderer_ = initRenderer(size->width);
+    fill();
+    return tea::stay(tea::clearScreen());
+  }
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    currentInfo_ = installationComponents(data->values, VersionLine::kShown);
+    fill();
+    return tea::stay(tea::clearScreen());
+  }
+  auto* key = std::any_cast<tea::KeyMsg>(&msg);
+  if (!key) return tea::stay();
+  if (controlBinding(Control::kContinue).matches(*key)) {
+    return tea::stay(saveThen(frame_.save({}), nextScreenCmd()));
+  }
+  if (frame_.matches(Control::kBack, msg)) return tea::stay(backToSshAccessCmd());
+  if (frame_.matches(Control::kExit, msg)) return tea::stay(goToWarningScreenCmd());
+  return tea::stay(viewport_.update(msg));
+}
+
+std::string CurrentInstall::view() const {
+  return frame_.view("✅ Current installation details were retrieved successfully.\n\n" +
+                     ui::addScrollBar(viewport_) + "\nPress ENTER to proceed to the next step.\n");
+}
+
+}  // namespace otx::wizard

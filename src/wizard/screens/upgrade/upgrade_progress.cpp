@@ -1,0 +1,61 @@
+#include "wizard/screens/upgrade/upgrade_progress.h"
+
+#include "wizard/params_document.h"
+#include "wizard/screens/upgrade/upgrade_success.h"
+
+namespace otx::wizard {
+namespace {
+
+std::string textOr(const Values& values, const char* key) { return readText(values, key).value_or(""); }
+
+}  // namespace
+
+FailureTexts upgradeFailureTexts() {
+  FailureTexts texts;
+  texts.title = "Upgrade - Review and upgrade";
+  texts.headline = "❌ Your upgrade is incomplete.\n";
+  texts.advice = "View the details of the upgrade log to understand what went wrong. To retry upgrading, press CTRL+R.\n\n";
+  texts.paramsIntro = "The parameters used for this upgrade can be found here: \n";
+  texts.retryMode = Mode::kUpgrade;
+  return texts;
+}
+
+RunSpec upgradeRunSpec() {
+  RunSpec spec;
+  spec.title = "Upgrade - Review and upgrade";
+  spec.activity = " Upgrading Quarion... ";
+  spec.plan = "qxadm::upgrade";
+  spec.keys = {"primary_host", "compiler_hosts", "current_version", "upgrade_version", "replica_host",
+               "primary_postgresql_host", "replica_postgresql_host", "sshUser", "sshKeyPath", kSshPasswordKey,
+               kTotalStepsKey, kCurrentStepKey, "download_mode", kConfigKey};
+  spec.job = ParamsJob::kUpgrade;
+  spec.localInventory = false;
+  // A retried upgrade goes on from where the bar stood.
+  spec.resetBarAtEnd = false;
+  // The document names the target version as "version", whatever an earlier
+  // step stored under that key.
+  spec.prepare = [](Values& values) -> Status {
+    if (auto target = values.find("upgrade_version"); target != values.end()) {
+      values["version"] = target->second;
+    } else {
+      values.erase("version");
+    }
+    return {};
+  };
+  spec.runForm = [](const Values& filtered) { return paramsRunForm(filtered); };
+  spec.success = [](const RunOutcome& o) {
+    return tea::Model(UpgradeSuccess({.logFilePath = o.logFilePath,
+                                      .paramsFilePath = o.paramsFilePath,
+                                      .primaryHostname = textOr(o.data, "primary_host"),
+                                      .currentVersion = textOr(o.data, "current_version"),
+                                      .upgradeVersion = textOr(o.data, "upgrade_version")}));
+  };
+  spec.failure = [](const RunOutcome& o) {
+    return tea::Model(RunFailure(upgradeFailureTexts(), o.output, o.logFilePath, o.paramsFilePath));
+  };
+  return spec;
+}
+
+PlanRunScreen upgradeProgressScreen(RunHooks hooks) { return PlanRunScreen(upgradeRunSpec(), std::move(hooks)); }
+
+}  // namespace otx::wizard

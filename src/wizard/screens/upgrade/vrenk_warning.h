@@ -1,0 +1,24 @@
+#pragma once
+// What newer product versions require of Git host keys, opened from the
+// upgrade success screen; ESC returns to it.
+
+#include <string>
+
+#include "tea/model.h"
+#include "ui/markdown.h"
+
+namespace otx::wizard {
+
+class VrenkWarning {
+ public:
+  VrenkWarning();
+
+  tea::Cmd init();
+  tea::Next update(const tea::Msg& msg);
+  std::string view() const;
+
+ private:
+  ui::MarkdownRenderer renderer_;
+};
+
+}  // namespace otx::wizard
