@@ -26,7 +26,7 @@ TEST_F(RunnerInstallWizard, AFailedDownloadEndsOnTheFailureScreenAndRetryRestart
     EXPECT_FALSE(std::filesystem::exists(bin() + "/sarvik"));
 
     d.press("ctrl+r");
-    ASSERT_TRUE(d.waitFor("Upgrade - SSH credentials")) << d.screenText();
+    ASSERT_TRUE(d.waitFor("Upgrade - Primary server")) << d.screenText();
     leave(d);
   }
 }

@@ -63,6 +63,10 @@ class RunnerInstallWizard : public ::testing::Test {
     d.press("down");
     ASSERT_TRUE(d.waitFor("Before upgrading your installation")) << d.screenText();
     d.press("enter");
+    ASSERT_TRUE(d.waitFor("Upgrade - Primary server")) << d.screenText();
+    d.pump(std::chrono::milliseconds(200));
+    d.type("qx1.example.com");
+    d.press("enter");
     ASSERT_TRUE(d.waitFor("Upgrade - SSH credentials")) << d.screenText();
     d.pump(std::chrono::milliseconds(200));
     d.press("down");

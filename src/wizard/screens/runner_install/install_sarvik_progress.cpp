@@ -70,11 +70,13 @@ std::optional<tea::Msg> InstallSarvikProgress::Mailbox::take() {
 }
 
 InstallSarvikProgress::InstallSarvikProgress(Mode mode, RunnerHooks hooks, std::string logPath)
-    : mode_(mode), hooks_(std::move(hooks)), logPath_(std::move(logPath)), log_(15) {
+    : mode_(mode),
+      hooks_(std::move(hooks)),
+      logPath_(std::move(logPath)),
+      bar_(terminalWidth() - 2, terminalWidth() - 2, 2),
+      log_(15) {
   viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
   viewport_.keysEnabled = false;
-  barMax_ = std::max(1, terminalWidth() - 2);
-  bar_.setWidth(barMax_);
   resize(terminalWidth(), terminalHeight());
 }
 
@@ -148,7 +150,7 @@ tea::Cmd InstallSarvikProgress::startInstall() {
   percent_ = makeChannel<double>();
   if (hooks_.startInstall) hooks_.startInstall(percent_, output_);
   refresh();
-  tea::Cmd reset = bar_.setPercent(0);
+  tea::Cmd reset = bar_.resetProgress();
   return tea::batch({std::move(reset), later(ResultMsg{kInstalling})});
 }
 
@@ -256,7 +258,7 @@ tea::Next InstallSarvikProgress::finish() {
 
 void InstallSarvikProgress::resize(int width, int height) {
   viewport_.setSize(std::max(10, width - 3), std::max(3, height - 12));
-  bar_.setWidth(std::clamp(width - 2 * 2 - 4, 1, barMax_));
+  bar_.onTerminalResize(width);
   refresh();
 }
 

@@ -21,9 +21,9 @@
 
 #include "base/channel.h"
 #include "tea/model.h"
-#include "ui/progress.h"
 #include "ui/viewport.h"
 #include "wizard/screens/runner_install/runner_hooks.h"
+#include "wizard/toolkit/progress_bar.h"
 #include "wizard/workflow_tables.h"
 
 namespace otx::wizard {
@@ -72,8 +72,7 @@ class InstallSarvikProgress {
   RunnerHooks hooks_;
   std::string logPath_;
   ui::Viewport viewport_;
-  ui::Progress bar_;
-  int barMax_ = 1;
+  ProgressBar bar_;
   std::vector<std::string> log_;
   std::shared_ptr<Mailbox> mailbox_;
   ChannelPtr<double> percent_;
