@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ struct Plan {
   std::vector<std::string> shown;   // review lines
   std::vector<std::string> absent;  // never in the review
 };
+
+// Test names and failure messages name the plan, not its bytes.
+void PrintTo(const Plan& plan, std::ostream* os) { *os << plan.name; }
 
 // The screens the plan walks, in order: 1 node count ... 15 review; the
 // compilers calculation (4) is not asked for.

@@ -111,6 +111,7 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
       return s.text().find("- Help") == std::string::npos;
     }));
 
+    // An install outcome record resumes at the version step.
     resume(d, "fail_install_20240501_093015");
     ASSERT_TRUE(d.waitFor("Install - Version")) << d.screenText();
     EXPECT_EQ(leave(d), 0);

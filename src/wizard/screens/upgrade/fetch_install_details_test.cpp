@@ -53,10 +53,16 @@ struct Walk {
         h(FetchInstallDetails({.run = runner.hooks(), .offered = kOffered, .downloadPage = "https://dl.test"})) {
     h.init().send(ReceiveDataMsg{operatorValues()});
   }
-  template <class T>
-  const T* pushed() const {
+  // The overlay pushed last, if any.
+  std::optional<tea::Model> pushed() const {
     auto subs = h.deliveredOf<GotoSubscreenMsg>();
-    return subs.empty() ? nullptr : subs.back().subscreen.as<T>();
+    if (subs.empty()) return std::nullopt;
+    return subs.back().subscreen;
+  }
+  template <class T>
+  bool pushedA() const {
+    auto top = pushed();
+    return top && top->as<T>() != nullptr;
   }
 };
 
@@ -106,23 +112,23 @@ TEST_F(FetchInstallDetailsTest, EachOutcomeLeadsWhereItShould) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Walk w(c.runner);
-    EXPECT_EQ(w.pushed<RunFailure>() != nullptr, std::string(c.overlay) == "fail");
-    EXPECT_EQ(w.pushed<CantUpgrade>() != nullptr, std::string(c.overlay) == "cant");
+    EXPECT_EQ(w.pushedA<RunFailure>(), std::string(c.overlay) == "fail");
+    EXPECT_EQ(w.pushedA<CantUpgrade>(), std::string(c.overlay) == "cant");
     EXPECT_EQ(w.h.deliveredOf<NextScreenMsg>().size(), std::string(c.overlay).empty() ? 1u : 0u);
     ASSERT_TRUE(lastSave(w.h));
     EXPECT_EQ(readText(*lastSave(w.h), "primary_host"), c.savedPrimary);
     const bool failed = std::string(c.overlay) == "fail";
     EXPECT_TRUE(w.runner.record->saved.at(0).first.starts_with(c.runner.status ? "data/fail_" : "data/success_"));
     if (failed) {
-      EXPECT_TRUE(shows(w.pushed<RunFailure>()->view(), "It was not possible to fetch the required information"));
+      EXPECT_TRUE(shows(w.pushed()->view(), "It was not possible to fetch the required information"));
     }
   }
 }
 
 TEST_F(FetchInstallDetailsTest, TheUnreadableVersionIsExplainedOnTheFailureScreenAndInTheLog) {
   Walk w(ran({summaryLine("success", R"({"qx_version":"v.next"})")}));
-  ASSERT_NE(w.pushed<RunFailure>(), nullptr);
-  EXPECT_TRUE(shows(w.pushed<RunFailure>()->view(), "could not be read")) << w.pushed<RunFailure>()->view();
+  ASSERT_TRUE(w.pushedA<RunFailure>());
+  EXPECT_TRUE(shows(w.pushed()->view(), "could not be read")) << w.pushed()->view();
   EXPECT_TRUE(shows(w.runner.record->logged.back().second, "(\"v.next\") could not be read"));
 }
 

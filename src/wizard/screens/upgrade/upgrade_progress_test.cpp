@@ -37,10 +37,10 @@ Values upgradeValues() {
           {kConfigKey, StringMap{{kConfigLogFile, "OTXLog_1.log"}}}};
 }
 
-struct Run {
+struct UpgradeRun {
   FakeRunner runner;
   Headless<tea::Model> h;
-  explicit Run(int status)
+  explicit UpgradeRun(int status)
       : runner(make(status)), h(tea::Model(upgradeProgressScreen(hooks(runner)))) {
     h.init().send(ReceiveDataMsg{upgradeValues()});
   }
@@ -58,7 +58,7 @@ struct Run {
 };
 
 TEST_F(UpgradeProgressTest, TheUpgradeRunsWithTheTargetVersionAndNoConsolePassword) {
-  Run r(0);
+  UpgradeRun r(0);
   ASSERT_EQ(r.runner.record->args.size(), 1u);
   const auto& args = r.runner.record->args[0];
   ASSERT_GE(args.size(), 5u);
@@ -81,7 +81,7 @@ TEST_F(UpgradeProgressTest, TheUpgradeRunsWithTheTargetVersionAndNoConsolePasswo
 }
 
 TEST_F(UpgradeProgressTest, AFailedUpgradeOffersTheRetryInUpgradeMode) {
-  Run r(2);
+  UpgradeRun r(2);
   EXPECT_TRUE(r.runner.record->saved.at(0).first.starts_with("data/fail_upgrade_"));
   ASSERT_NE(r.h.as<RunFailure>(), nullptr) << r.h.view();
   const auto v = r.h.view();
