@@ -20,28 +20,23 @@ namespace {
 using runner::getSarvik::kDoneMarker;
 using runner::getSarvik::kFailedMarker;
 
-// What the queues brought, each for the visit that read it.
-struct ReadDueMsg {
-  std::uint64_t visit;
-};
+// What the queues and checks brought. They wait in the screen's mailbox; the
+// message that tells the screen to look (MailMsg) carries only the visit.
+struct ReadDueMsg {};
 struct PercentMsg {
-  std::uint64_t visit;
   double value;
 };
 struct ResultMsg {
-  std::uint64_t visit;
   std::string text;
 };
-struct QueueClosedMsg {
-  std::uint64_t visit;
-};
-struct DownloadFailedMsg {
-  std::uint64_t visit;
-};
+struct QueueClosedMsg {};
+struct DownloadFailedMsg {};
 struct ProgressCheckMsg {
-  std::uint64_t visit;
   bool afterInstall;
   RunnerVersion runner;
+};
+struct MailMsg {
+  std::uint64_t visit;
 };
 
 const char* const kInstalling = "Installing Sarvik...";
@@ -59,33 +54,39 @@ bool endsTheAttempt(const std::string& text) {
          text.starts_with("Error downloading sarvik") || text.starts_with("Error installing sarvik");
 }
 
-bool matchesVisit(const tea::Msg& msg, std::uint64_t visit) {
-  if (auto* m = std::any_cast<PercentMsg>(&msg)) return m->visit == visit;
-  if (auto* m = std::any_cast<ResultMsg>(&msg)) return m->visit == visit;
-  if (auto* m = std::any_cast<QueueClosedMsg>(&msg)) return m->visit == visit;
-  if (auto* m = std::any_cast<DownloadFailedMsg>(&msg)) return m->visit == visit;
-  if (auto* m = std::any_cast<ReadDueMsg>(&msg)) return m->visit == visit;
-  if (auto* m = std::any_cast<ProgressCheckMsg>(&msg)) return m->visit == visit;
-  return true;
-}
-
 }  // namespace
 
+void InstallSarvikProgress::Mailbox::put(tea::Msg item) {
+  std::lock_guard lock(mutex_);
+  items_.push_back(std::move(item));
+}
+
+std::optional<tea::Msg> InstallSarvikProgress::Mailbox::take() {
+  std::lock_guard lock(mutex_);
+  if (items_.empty()) return std::nullopt;
+  tea::Msg item = std::move(items_.front());
+  items_.pop_front();
+  return item;
+}
+
 InstallSarvikProgress::InstallSarvikProgress(Mode mode, RunnerHooks hooks, std::string logPath)
-    : mode_(mode), hooks_(std::move(hooks)), logPath_(std::move(logPath)), log_(15) {
+    : mode_(mode),
+      hooks_(std::move(hooks)),
+      logPath_(std::move(logPath)),
+      bar_(terminalWidth() - 2, terminalWidth() - 2, 2),
+      log_(15) {
   viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
   viewport_.keysEnabled = false;
-  barMax_ = std::max(1, terminalWidth() - 2);
-  bar_.setWidth(barMax_);
   resize(terminalWidth(), terminalHeight());
 }
 
-// A second init on the same value leaves the queues of the first behind:
-// closing them stops a task that would otherwise wait for a reader forever.
+// The engine runs init again on the screen in place when an overlay (the
+// exit warning) opens or closes above it: the attempt under way goes on, only
+// the step numbers are asked for again.
 tea::Cmd InstallSarvikProgress::init() {
-  if (percent_) percent_->close();
-  if (output_) output_->close();
+  if (percent_) return resume();
   visit_ = newVisit();
+  mailbox_ = std::make_shared<Mailbox>();
   percent_ = makeChannel<double>();
   output_ = makeChannel<std::string>();
   if (hooks_.startDownload) hooks_.startDownload(percent_);
@@ -93,32 +94,54 @@ tea::Cmd InstallSarvikProgress::init() {
   return tea::batch({getDataCmd({kTotalStepsKey, kCurrentStepKey}), readLater()});
 }
 
-tea::Cmd InstallSarvikProgress::readLater() const {
-  return tea::tick(hooks_.pause, [visit = visit_](auto) -> tea::Msg { return ReadDueMsg{visit}; });
+// While an overlay (the exit warning) is on top, messages go to it and never
+// reach this screen. What a command brings therefore waits in the mailbox:
+// the screen takes it on the ping, or when the overlay closes and the engine
+// runs init again, so an item once read from a queue is never lost.
+tea::Cmd InstallSarvikProgress::viaMailbox(std::function<tea::Msg()> work) const {
+  return [mailbox = mailbox_, visit = visit_, work = std::move(work)]() -> tea::Msg {
+    mailbox->put(work());
+    return MailMsg{visit};
+  };
 }
+
+tea::Cmd InstallSarvikProgress::later(tea::Msg item) const {
+  return tea::tick(hooks_.pause, [mailbox = mailbox_, visit = visit_, item = std::move(item)](auto) -> tea::Msg {
+    mailbox->put(item);
+    return MailMsg{visit};
+  });
+}
+
+tea::Cmd InstallSarvikProgress::readLater() const { return later(ReadDueMsg{}); }
 
 // Blocks a worker, never the event loop, until the task sends or closes.
 tea::Cmd InstallSarvikProgress::readNow() const {
-  const std::uint64_t visit = visit_;
   if (downloading_ || next_ == Queue::kPercent) {
-    return [percent = percent_, visit, downloading = downloading_]() -> tea::Msg {
+    return viaMailbox([percent = percent_, downloading = downloading_]() -> tea::Msg {
       auto value = percent->receive();
-      if (!value) return QueueClosedMsg{visit};
-      if (downloading && *value == kFailedMarker) return DownloadFailedMsg{visit};
-      return PercentMsg{visit, *value};
-    };
+      if (!value) return QueueClosedMsg{};
+      if (downloading && *value == kFailedMarker) return DownloadFailedMsg{};
+      return PercentMsg{*value};
+    });
   }
-  return [output = output_, visit]() -> tea::Msg {
+  return viaMailbox([output = output_]() -> tea::Msg {
     auto text = output->receive();
-    if (!text) return QueueClosedMsg{visit};
-    return ResultMsg{visit, std::move(*text)};
-  };
+    if (!text) return QueueClosedMsg{};
+    return ResultMsg{std::move(*text)};
+  });
 }
 
 tea::Cmd InstallSarvikProgress::checkRunner(bool afterInstall) const {
-  return [hooks = hooks_, visit = visit_, afterInstall]() -> tea::Msg {
-    return ProgressCheckMsg{visit, afterInstall, queryRunner(hooks)};
-  };
+  return viaMailbox([hooks = hooks_, afterInstall]() -> tea::Msg {
+    return ProgressCheckMsg{afterInstall, queryRunner(hooks)};
+  });
+}
+
+// Back from under an overlay: the step numbers again, what arrived meanwhile,
+// and the bar's animation, whose frames went to the overlay.
+tea::Cmd InstallSarvikProgress::resume() {
+  tea::Cmd frames = bar_.setPercent(bar_.percent());
+  return tea::batch({getDataCmd({kTotalStepsKey, kCurrentStepKey}), std::move(frames), tea::send(MailMsg{visit_})});
 }
 
 tea::Cmd InstallSarvikProgress::startInstall() {
@@ -127,14 +150,13 @@ tea::Cmd InstallSarvikProgress::startInstall() {
   percent_ = makeChannel<double>();
   if (hooks_.startInstall) hooks_.startInstall(percent_, output_);
   refresh();
-  tea::Cmd reset = bar_.setPercent(0);
-  return tea::batch({std::move(reset), tea::tick(hooks_.pause, [visit = visit_](auto) -> tea::Msg {
-                       return ResultMsg{visit, kInstalling};
-                     })});
+  tea::Cmd reset = bar_.resetProgress();
+  return tea::batch({std::move(reset), later(ResultMsg{kInstalling})});
 }
 
 tea::Next InstallSarvikProgress::update(const tea::Msg& msg) {
-  if (done_ || !matchesVisit(msg, visit_)) return tea::stay();
+  if (done_) return tea::stay();
+  if (auto* mail = std::any_cast<MailMsg>(&msg)) return mail->visit == visit_ ? takeMail() : tea::stay();
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
     step_ = readInt(data->values, kCurrentStepKey).value_or(step_);
     total_ = readInt(data->values, kTotalStepsKey).value_or(total_);
@@ -144,6 +166,24 @@ tea::Next InstallSarvikProgress::update(const tea::Msg& msg) {
     resize(size->width, size->height);
     return tea::stay(tea::clearScreen());
   }
+  if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) return handleKey(*key);
+  return tea::stay(bar_.update(msg));
+}
+
+// Everything that waited, in the order it came; a hand-over ends the visit.
+tea::Next InstallSarvikProgress::takeMail() {
+  std::vector<tea::Cmd> cmds;
+  while (!done_ && mailbox_) {
+    auto item = mailbox_->take();
+    if (!item) break;
+    tea::Next next = handleItem(*item);
+    if (next.replacement) return next;
+    cmds.push_back(std::move(next.cmd));
+  }
+  return tea::stay(tea::batch(std::move(cmds)));
+}
+
+tea::Next InstallSarvikProgress::handleItem(const tea::Msg& msg) {
   if (std::any_cast<ReadDueMsg>(&msg)) return tea::stay(readNow());
   if (auto* p = std::any_cast<PercentMsg>(&msg)) {
     double shown = p->value;
@@ -178,19 +218,20 @@ tea::Next InstallSarvikProgress::update(const tea::Msg& msg) {
     // Only a notice: the exchange with the installation task goes on as it was.
     return addLine(kFinishOnPopup);
   }
-  if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
-    if (key->name() == "enter") {
-      if (downloading_ || checking_) return tea::stay();
-      checking_ = true;
-      return tea::stay(checkRunner(false));
-    }
-    if (key->name() == "up") viewport_.lineUp();
-    if (key->name() == "down") viewport_.lineDown();
-    if (key->name() == "pgup") viewport_.pageUp();
-    if (key->name() == "pgdown") viewport_.pageDown();
-    return tea::stay();
+  return tea::stay();
+}
+
+tea::Next InstallSarvikProgress::handleKey(const tea::KeyMsg& key) {
+  if (key.name() == "enter") {
+    if (downloading_ || checking_) return tea::stay();
+    checking_ = true;
+    return tea::stay(checkRunner(false));
   }
-  return tea::stay(bar_.update(msg));
+  if (key.name() == "up") viewport_.lineUp();
+  if (key.name() == "down") viewport_.lineDown();
+  if (key.name() == "pgup") viewport_.pageUp();
+  if (key.name() == "pgdown") viewport_.pageDown();
+  return tea::stay();
 }
 
 tea::Next InstallSarvikProgress::addLine(const std::string& text) {
@@ -217,7 +258,7 @@ tea::Next InstallSarvikProgress::finish() {
 
 void InstallSarvikProgress::resize(int width, int height) {
   viewport_.setSize(std::max(10, width - 3), std::max(3, height - 12));
-  bar_.setWidth(std::clamp(width - 2 * 2 - 4, 1, barMax_));
+  bar_.onTerminalResize(width);
   refresh();
 }
 

@@ -5,21 +5,25 @@
 // answers with a supported version. A failed download or installation hands
 // the step over to InstallSarvikFailed with the log so far.
 //
-// Every visit starts a new attempt with new queues (init), and reads them one
+// Every visit starts a new attempt with new queues (its first init), and reads them one
 // item at a time, each read in a command after a pause, so at most one read
 // is outstanding and the event loop never waits. Everything added to the log
 // on screen is also appended to the runner installation log file.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/channel.h"
 #include "tea/model.h"
-#include "ui/progress.h"
 #include "ui/viewport.h"
 #include "wizard/screens/runner_install/runner_hooks.h"
+#include "wizard/toolkit/progress_bar.h"
 #include "wizard/workflow_tables.h"
 
 namespace otx::wizard {
@@ -39,10 +43,26 @@ class InstallSarvikProgress {
 
  private:
   enum class Queue { kPercent, kOutput };
+  // Where commands leave what they brought, for the screen to take in order.
+  class Mailbox {
+   public:
+    void put(tea::Msg item);
+    std::optional<tea::Msg> take();
+
+   private:
+    std::mutex mutex_;
+    std::deque<tea::Msg> items_;
+  };
+  tea::Cmd viaMailbox(std::function<tea::Msg()> work) const;
+  tea::Cmd later(tea::Msg item) const;
   tea::Cmd readLater() const;
   tea::Cmd readNow() const;
   tea::Cmd checkRunner(bool afterInstall) const;
   tea::Cmd startInstall();
+  tea::Cmd resume();
+  tea::Next takeMail();
+  tea::Next handleItem(const tea::Msg& item);
+  tea::Next handleKey(const tea::KeyMsg& key);
   tea::Next addLine(const std::string& text);
   tea::Next finish();
   void resize(int width, int height);
@@ -52,9 +72,9 @@ class InstallSarvikProgress {
   RunnerHooks hooks_;
   std::string logPath_;
   ui::Viewport viewport_;
-  ui::Progress bar_;
-  int barMax_ = 1;
+  ProgressBar bar_;
   std::vector<std::string> log_;
+  std::shared_ptr<Mailbox> mailbox_;
   ChannelPtr<double> percent_;
   ChannelPtr<std::string> output_;
   bool downloading_ = true;

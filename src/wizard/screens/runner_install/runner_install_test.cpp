@@ -48,6 +48,7 @@ class FakeTasks {
             .supported = [](std::string_view v) { return v.starts_with("4."); },
             .startDownload =
                 [this](ChannelPtr<double> progress) {
+                  ++downloads;
                   opened_.push_back(progress);
                   threads_.emplace_back([progress, values = script_.download] {
                     for (double v : values) progress->send(v);
@@ -70,6 +71,7 @@ class FakeTasks {
                 },
             .pause = std::chrono::milliseconds(500)};
   }
+  int downloads = 0;
   int installs = 0;
 
  private:
@@ -120,6 +122,28 @@ TEST_F(RunnerInstallTest, DownloadThenInstallThenMoveOnWhenTheRunnerAnswers) {
   EXPECT_TRUE(shows(h.view(), "Please finish installing Sarvik on the popup window/terminal"));
   EXPECT_TRUE(shows(h.view(), "policy set"));
   EXPECT_EQ(logFileLines().size(), 5u);
+}
+
+// An overlay on top (the exit warning) takes every message meant for the
+// screen; when it closes the engine runs init again. Nothing read from the
+// queues meanwhile is lost, no second download starts, and the run ends.
+TEST_F(RunnerInstallTest, AnOverlayInTheMiddleNeitherStallsNorRestartsTheRun) {
+  for (int ticksUnder : {1, 3, 6}) {
+    SCOPED_TRACE(ticksUnder);
+    FakeTasks tasks(kGoodInstall);
+    Headless<tea::Model> h{tea::Model(InstallSarvikProgress(Mode::kInstall, tasks.hooks(), logPath()))};
+    bool overlay = false;
+    h.setFilter([&overlay](const tea::Model&, tea::Msg m) { return overlay ? tea::Msg{} : m; });
+    h.init().tick().tick();
+    overlay = true;
+    for (int i = 0; i < ticksUnder; ++i) h.tick();
+    overlay = false;
+    h.run(h.model().init());
+    runToEnd(h);
+    EXPECT_EQ(h.deliveredOf<NextScreenMsg>().size(), 1u) << h.view();
+    EXPECT_EQ(tasks.downloads, 1);
+    EXPECT_EQ(tasks.installs, 1);
+  }
 }
 
 TEST_F(RunnerInstallTest, FailuresEndOnTheFailureScreenWithTheirReason) {
