@@ -215,15 +215,16 @@ std::size_t KeyDecoder::skip(std::string_view s) {
   };
   for (; i < s.size(); ++i) {
     const auto b = static_cast<unsigned char>(s[i]);
+    // Before the cancel bytes, as when ESC and this byte come in one read.
+    if (discardEsc_) {
+      if (b == '\\') return done(i + 1);
+      return done(i);  // ESC + something else: the ESC started a new key
+    }
     if (b == kCancel || b == kSubstitute) return done(i + 1);
     if (discard_ == Discard::kControl) {
       if (b >= 0x40 && b <= 0x7e) return done(i + 1);  // the final byte
       if (b < 0x20 || b > 0x3f) return done(i);        // not part of it: a key
       continue;
-    }
-    if (discardEsc_) {
-      if (b == '\\') return done(i + 1);
-      return done(i);  // ESC + something else: the ESC started a new key
     }
     if (b == '\a') return done(i + 1);
     if (b == 0x1b) {

@@ -249,6 +249,16 @@ TEST(KeyDecoder, FragmentsOfSequencesNeverBecomeTypedText) {
   for (const auto& c : cases) EXPECT_EQ(decodeTimed(c), c.keys) << c.what;
 }
 
+// While an answer is discarded, an ESC that ends a read decodes with the next
+// read as it would with both in one read, whatever byte follows it.
+TEST(KeyDecoder, EscEndingAReadDuringADiscardDecodesAsInOneRead) {
+  for (const std::string next : {"\\q", "[Aq", "\x18q", "\x1aq", "\x03q", "\x1b[Bq"}) {
+    const Timed split{"split", {"\x1b]11;zzz", kPause, "\x1b", next}, {}};
+    const Timed whole{"whole", {"\x1b]11;zzz", kPause, "\x1b" + next}, {}};
+    EXPECT_EQ(decodeTimed(split), decodeTimed(whole)) << testing::PrintToString(next);
+  }
+}
+
 // ctrl+c in a read of its own, after a paste whose end was lost, is delivered
 // with that read, not held back until the reader's next flush.
 TEST(KeyDecoder, CtrlCReadAloneEndsAnUnterminatedPasteAtOnce) {
