@@ -168,7 +168,11 @@ tea::Cmd FetchInstallDetails::finish(int exitStatus) {
     spdlog::debug("error saving {}: {}", record, st.error().message());
   }
   auto judged = judgeDiscovery(exitStatus, run_->fullLog, hooks_->offered);
-  if (!judged) log::fatal(judged.error().message());
+  if (!judged) {
+    // The run's own log keeps the reason beside the lines that caused it.
+    hooks_->run.log(run_->logFile, judged.error().message());
+    log::fatal(judged.error().message());
+  }
   switch (judged->kind) {
     case DiscoveryKind::kFailed: {
       auto lines = run_->fullLog;
