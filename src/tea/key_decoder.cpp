@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";
-constexpr std::size_t kMaxCsi = 128;        // longer "sequences" are typed text
+constexpr std::size_t kMaxCsi = 128;        // longer sequences are no keys: discarded
 constexpr std::size_t kMaxString = 4096;    // OSC / DCS answers
 constexpr std::size_t kMaxPaste = 32u << 20;  // a paste whose end never comes is cut here
 constexpr std::size_t kMaxDiscard = 1u << 20;  // discarding a sequence ends here at the latest
@@ -385,8 +385,14 @@ std::size_t KeyDecoder::decodeCsi(std::string_view s, bool final, std::vector<Ke
   while (j < s.size() && s[j] >= 0x30 && s[j] <= 0x3f) ++j;
   const std::string_view params = s.substr(2, j - 2);
   while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2f) ++j;
+  if (j >= kMaxCsi) {
+    // Longer than any key, whatever comes next: discarded up to its end, as
+    // when it arrives in pieces.
+    discard_ = Discard::kControl;
+    return j;
+  }
   if (j >= s.size()) {
-    if (!final && j < kMaxCsi) return 0;
+    if (!final) return 0;
     if (j == 2 && !answersDue_) {  // only the introducer came: typed as alt+[
       emit(out, "alt+[");
       return 2;
@@ -401,7 +407,6 @@ std::size_t KeyDecoder::decodeCsi(std::string_view s, bool final, std::vector<Ke
     return 2;
   }
   const std::size_t used = j + 1;
-  if (used > kMaxCsi) return used;  // longer than any key: not one
   if (f == 'c' && params.starts_with('?')) answersDue_ = false;  // the last answer of a query
   if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<' || params[0] == '=')) {
     return used;  // answers and mouse reports: not keys

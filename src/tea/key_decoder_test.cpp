@@ -225,8 +225,11 @@ TEST(KeyDecoder, FragmentsOfSequencesNeverBecomeTypedText) {
   std::vector<std::string> longCsiReads;
   for (std::size_t at = 0; at < longCsi.size(); at += 100) longCsiReads.push_back(longCsi.substr(at, 100));
   longCsiReads.push_back("Cq");
+  const std::string cutCsi = "\x1b[" + std::string(130, ';') + "\x1b[Aq";
   const std::vector<Timed> cases = {
       {"oversized CSI in one read", {longCsi + "Cq"}, {"q"}},
+      {"oversized CSI cut short by a key", {cutCsi}, {"up", "q"}},
+      {"oversized CSI cut short by a key, in two reads", {cutCsi.substr(0, 70), cutCsi.substr(70)}, {"up", "q"}},
       {"oversized CSI in small reads", longCsiReads, {"q"}},
       {"oversized OSC", {"\x1b]11;" + std::string(6000, 'z') + "\x07q"}, {"q"}},
       {"oversized DCS ended by ESC backslash in another read",
