@@ -11,12 +11,12 @@ TEST_F(UpgradeWalkTest, NothingNewerStopsTheUpgrade) {
   PtyDriver d(wizard("upgrade_latest"));
   walkToDiscovery(d);
   ASSERT_TRUE(d.waitFor("Unable to proceed with upgrade.", std::chrono::seconds(10))) << d.screenText();
-  EXPECT_TRUE(shows(d, "- Version: 2021.7.9"));
-  EXPECT_TRUE(shows(d, "CTRL+E: exit  CTRL+D: details"));
+  EXPECT_TRUE(d.waitFor("- Version: 2021.7.9")) << d.screenText();
+  EXPECT_TRUE(d.waitFor("CTRL+E: exit  CTRL+D: details")) << d.screenText();
   d.press("ctrl+b");
   d.press("ctrl+d");
   ASSERT_TRUE(d.waitFor("Quarion version: 2025.11.3")) << d.screenText();
-  EXPECT_TRUE(shows(d, "Convert required: no"));
+  EXPECT_TRUE(d.waitFor("Convert required: no")) << d.screenText();
   d.press("x");
   ASSERT_TRUE(d.waitFor("Unable to proceed with upgrade."));
   EXPECT_EQ(leave(d), 0);

@@ -16,7 +16,7 @@ TEST_F(UpgradeWalkTest, APlainUpgradeEndsOnTheSuccessScreen) {
   EXPECT_TRUE(d.waitFor("Database server replica: db-replica.example.test"));
   d.press("enter");
   runFromVersion(d, "You successfully upgraded Quarion!");
-  EXPECT_TRUE(shows(d, "https://qx1.example.test"));
+  EXPECT_TRUE(d.waitFor("https://qx1.example.test")) << d.screenText();
   EXPECT_FALSE(shows(d, "CTRL+W"));  // 2023.8.11 is past the host-key release
   d.press("ctrl+w");                 // yet the warning opens
   ASSERT_TRUE(d.waitFor("SSH host key verification is required")) << d.screenText();

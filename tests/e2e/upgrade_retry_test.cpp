@@ -20,10 +20,10 @@ TEST_F(UpgradeWalkTest, AFailedDiscoveryIsRetriedWithCtrlR) {
                              std::filesystem::copy_options::overwrite_existing);
   d.press("ctrl+r");
   ASSERT_TRUE(d.waitFor("Enter the hostname of your primary server:")) << d.screenText();
-  EXPECT_TRUE(shows(d, "qx1.example.test"));
+  EXPECT_TRUE(d.waitFor("qx1.example.test")) << d.screenText();
   d.press("enter");
-  ASSERT_TRUE(d.waitFor("Is SSH authentication required"));
-  d.press("enter");  // the stored answer is still highlighted
+  ASSERT_TRUE(d.waitFor("[*] No, authentication is not required."));  // the stored answer
+  d.press("enter");
   ASSERT_TRUE(d.waitFor("Currently installed QX version: 2023.8.11", std::chrono::seconds(10))) << d.screenText();
   EXPECT_EQ(plans(), (std::vector<std::string>{"installer::get_infra_summary", "installer::get_infra_summary"}));
   std::vector<std::string> records;
@@ -52,7 +52,7 @@ TEST_F(UpgradeWalkTest, AFailedUpgradeRetriedWithTheSecondChoiceKeepsTheDiscover
   ASSERT_TRUE(d.waitFor("Upgrade - Upgrade method"));
   d.press("enter");
   ASSERT_TRUE(d.waitFor("Quarion installed version: 2023.8.11")) << d.screenText();
-  EXPECT_TRUE(shows(d, "Primary server: qx1.example.test"));
+  EXPECT_TRUE(d.waitFor("Primary server: qx1.example.test")) << d.screenText();
   EXPECT_EQ(leave(d), 0);
   EXPECT_EQ(plans(), (std::vector<std::string>{"installer::get_infra_summary", "qxadm::upgrade"}));
 }

@@ -84,6 +84,9 @@ tea::Next PlanRunScreen::handleRun(const tea::Msg& msg) {
     // Data answers meant for other screens pass by here too: only the first
     // answer of the visit starts the run.
     if (run_->phase() != PlanRun::Phase::kWaitingForData) return tea::stay();
+    // The previous step's answer can still be on its way when this screen
+    // shows; only the run's own request asks for "config".
+    if (!data->values.contains(kConfigKey)) return tea::stay();
     run_->receive(data->values);
     return tea::stay(tea::send(StartRunMsg{run_.get()}));
   }

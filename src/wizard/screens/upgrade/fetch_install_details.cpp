@@ -105,6 +105,9 @@ tea::Next FetchInstallDetails::update(const tea::Msg& msg) {
     // An answer while a run is still going (the screen shown again after an
     // overlay) must not start a second runner beside it.
     if (run_ && run_->phase == Run::Phase::kRunning) return tea::stay();
+    // The previous step's answer can still be on its way when this screen
+    // shows; only this screen's request asks for "config".
+    if (!data->values.contains(kConfigKey)) return tea::stay();
     run_ = std::make_shared<Run>();
     run_->data = data->values;
     run_->hostname = textOr(data->values, "primary_host");
