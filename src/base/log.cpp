@@ -31,9 +31,11 @@ struct State {
   std::vector<std::function<void()>> fatalHooks;
 };
 
+// Never destroyed: threads of a run (a runner's waiter, say) may still log
+// while the program's static objects are being torn down.
 State& state() {
-  static State s;
-  return s;
+  static auto* s = new State;
+  return *s;
 }
 
 // Creates the process-wide logger on first use and makes it spdlog's

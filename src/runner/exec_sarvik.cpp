@@ -18,6 +18,7 @@
 #include "base/terminal_text.h"
 #include "platform/process.h"
 #include "platform/signals.h"
+#include "runner/live_runs.h"
 #include "runner/project_folder.h"
 
 namespace otx::runner {
@@ -258,10 +259,14 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
     // only us: pass it on, and end the group if it lingers. Subscribed before
     // the start, so no signal falls between the two.
     std::optional<RunnerStopper> stopper(std::in_place, process);
+    // Dropped only after this thread's last use of shared program state: the
+    // program's exit waits for the list of live runs to empty.
+    std::shared_ptr<void> live;
     if (auto started = process->start(); !started) {
       spdlog::debug("{}", started.error().message());
       exited->store(true);
     } else {
+      live = trackLiveRun(process);
       auto waited = process->wait();
       exited->store(true);
       if (!waited) {
@@ -272,6 +277,7 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
       }
     }
     stopper.reset();
+    live.reset();
     // Only after both streams are read, so no line is lost.
     readersDone->wait();
     status->send(code);

@@ -9,6 +9,7 @@
 
 #include "runner/exec_sarvik.h"
 #include "runner/exec_sarvik_test_util.h"
+#include "runner/live_runs.h"
 
 namespace otx::runner {
 namespace {
@@ -71,6 +72,35 @@ TEST_F(RunnerLifetime, ASignalToUsReachesTheRunnersGroupAndNoneOfItSurvives) {
     pgid.erase(pgid.find_last_not_of('\n') + 1);
     EXPECT_FALSE(groupAlive(pgid)) << "no process of the runner's group outlives the run";
   }
+}
+
+// What the program's exit does with runs still going (the operator leaves the
+// wizard mid-run): asked to terminate, then killed when it will not.
+TEST_F(RunnerLifetime, RunsStillGoingEndWithTheProgram) {
+  struct Case {
+    const char* name;
+    const char* trap;
+    int status;
+  };
+  const Case cases[] = {
+      {"runner ends on the request", "", 128 + SIGTERM},
+      {"runner ignores it and is killed", "trap '' TERM\n", 128 + SIGKILL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string groupFile = (dir.path() / "group").string();
+    useRunner(std::string(c.trap) + "echo $$ > '" + groupFile + "'\nsleep 60 &\necho started\nwait\n");
+    auto run = execSarvikCommand({"plan"});
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->output->receive(), "started");
+    endLiveRuns(std::chrono::milliseconds(200));
+    auto rest = drain(*run);
+    EXPECT_EQ(rest.status, c.status);
+    std::string pgid = dir.read("group");
+    pgid.erase(pgid.find_last_not_of('\n') + 1);
+    EXPECT_FALSE(groupAlive(pgid));
+  }
+  endLiveRuns();  // with nothing running: returns at once
 }
 
 }  // namespace
