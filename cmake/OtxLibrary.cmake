@@ -23,10 +23,17 @@ endfunction()
 #
 # Native builds register each test case on its own. A cross build runs each
 # test binary once, whole, under the emulator (Wine for Windows): starting the
-# emulator per test case would cost more than the tests.
+# emulator per test case would cost more than the tests. There the list
+# OTX_EMULATOR_SKIPPED_<test binary>, if set, names GoogleTest patterns of
+# cases that cannot run under the emulator.
 function(otx_register_tests target)
   if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${target} COMMAND ${target})
+    set(filter)
+    if(OTX_EMULATOR_SKIPPED_${target})
+      list(JOIN OTX_EMULATOR_SKIPPED_${target} ":" skipped)
+      set(filter "--gtest_filter=-${skipped}")
+    endif()
+    add_test(NAME ${target} COMMAND ${target} ${filter})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
   endif()

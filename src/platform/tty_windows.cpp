@@ -12,6 +12,10 @@ namespace {
 
 HANDLE handleOf(int fd) { return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+const Error kNoVirtualTerminal(
+    "this console does not support virtual terminal sequences, which the full-screen wizard needs: "
+    "use Windows Terminal, or the console of Windows 10 (1809) or later");
+
 Error lastError(const char* what) { return Error(std::string(what) + ": error " + std::to_string(GetLastError())); }
 
 }  // namespace
@@ -69,9 +73,14 @@ Status RawMode::reenter() {
   DWORD in = saved_->inMode;
   in &= ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
   in |= ENABLE_VIRTUAL_TERMINAL_INPUT;
-  if (!SetConsoleMode(saved_->in, in)) return fail(lastError("entering raw mode"));
-  SetConsoleMode(saved_->out, saved_->outMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
-                                  DISABLE_NEWLINE_AUTO_RETURN);
+  // A console without virtual-terminal sequences would show the screens as
+  // escape-code garbage: refuse with a message instead, leaving it as it was.
+  if (!SetConsoleMode(saved_->out, saved_->outMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                       DISABLE_NEWLINE_AUTO_RETURN) ||
+      !SetConsoleMode(saved_->in, in)) {
+    SetConsoleMode(saved_->out, saved_->outMode);
+    return fail(kNoVirtualTerminal);
+  }
   SetConsoleCP(CP_UTF8);
   SetConsoleOutputCP(CP_UTF8);
   saved_->active = true;
