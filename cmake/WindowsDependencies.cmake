@@ -36,3 +36,5 @@ if(OTX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/WineSkippedTests.cmake")

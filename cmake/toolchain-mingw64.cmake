@@ -32,7 +32,10 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # One self-contained .exe per program: the C++ runtime and winpthreads are
 # linked in, so nothing has to be copied beside it to run.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# In C++23 mode g++ 12's <typeinfo> defines type_info::operator== inline, and
+# the static libstdc++ of MinGW defines it too (GCC bug 110572): both are the
+# same comparison, so the linker may keep either.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--allow-multiple-definition")
 set(ZLIB_USE_STATIC_LIBS ON)
 
 # ctest runs the test programs under Wine.

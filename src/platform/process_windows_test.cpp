@@ -29,7 +29,8 @@ TEST(ProcessOnWindows, CollectsOutputAndExitCodes) {
 }
 
 TEST(ProcessOnWindows, KillGroupEndsTheJobAtOnce) {
-  Process child(ProcessOptions{.program = "cmd.exe", .args = {"/c", "ping -n 120 127.0.0.1"}, .ownGroup = true});
+  Process child(ProcessOptions{
+      .program = "cmd.exe", .args = {"/c", "ping -n 120 127.0.0.1"}, .workdir = {}, .ownGroup = true});
   child.setStdout(OutputMode::kDiscard);
   ASSERT_TRUE(child.start());
   ASSERT_TRUE(child.killGroup());

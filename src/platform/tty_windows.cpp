@@ -122,7 +122,34 @@ WakePipe::~WakePipe() {
 void WakePipe::notify() const { SetEvent(reinterpret_cast<HANDLE>(static_cast<intptr_t>(fds_[0]))); }
 void WakePipe::drain() const { ResetEvent(reinterpret_cast<HANDLE>(static_cast<intptr_t>(fds_[0]))); }
 
+namespace {
+
+// Anonymous pipes cannot be waited on: look for data every few milliseconds,
+// waiting on the wake event (or sleeping) in between.
+WaitResult waitPipeReadable(HANDLE pipe, const WakePipe* wake, int timeoutMs) {
+  constexpr DWORD kPollMs = 5;
+  const ULONGLONG deadline = timeoutMs < 0 ? 0 : GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
+      // A closed writer: the read that follows sees the end of the stream.
+      return GetLastError() == ERROR_BROKEN_PIPE ? WaitResult::kReadable : WaitResult::kError;
+    }
+    if (available > 0) return WaitResult::kReadable;
+    if (timeoutMs >= 0 && GetTickCount64() >= deadline) return WaitResult::kTimeout;
+    if (wake) {
+      const HANDLE event = reinterpret_cast<HANDLE>(static_cast<intptr_t>(wake->readFd()));
+      if (WaitForSingleObject(event, kPollMs) == WAIT_OBJECT_0) return WaitResult::kWoken;
+    } else {
+      Sleep(kPollMs);
+    }
+  }
+}
+
+}  // namespace
+
 WaitResult waitReadable(int fd, const WakePipe* wake, int timeoutMs) {
+  if (fd >= 0 && GetFileType(handleOf(fd)) == FILE_TYPE_PIPE) return waitPipeReadable(handleOf(fd), wake, timeoutMs);
   HANDLE handles[2];
   DWORD n = 0;
   if (fd >= 0) handles[n++] = handleOf(fd);
