@@ -19,6 +19,7 @@ set(OTX_EMULATOR_SKIPPED_runner_tests
   # The runner stand-ins of these tests are /bin/sh scripts, and the download
   # tests serve over loopback HTTPS with Python servers from tests/servers.
   SarvikVersionTest.*
+  ExecSarvik.*
   WizardDownloadTest.*
   WizardInstallTest.*
   PackageDownloadTest.*
@@ -28,6 +29,8 @@ set(OTX_EMULATOR_SKIPPED_runner_tests
   PlanActionDeathTest.*
   # Unix modes, symbolic links and POSIX paths in the project folder's checks.
   ProjectManifest.*
+  Cases/ProjectManifestValidationTest.*
+  Cases/ProjectFolderRepairTest.*
   ProjectLock.*
   ProjectFolderTest.*
   ProjectArchive.UnpacksFoldersAndFilesWithTheirModes
