@@ -21,6 +21,19 @@ function(otx_embed_files target asm_file)
     list(GET args ${i} symbol)
     list(GET args ${j} file)
     list(APPEND payload "${file}")
+    if(WIN32)
+      # PE/COFF: read-only data sections, and no ELF symbol types.
+      string(APPEND asm
+        "\n    .section .rdata$${symbol},\"dr\"\n"
+        "    .balign 16\n"
+        "    .global ${symbol}_begin\n"
+        "${symbol}_begin:\n"
+        "    .incbin \"${file}\"\n"
+        "    .global ${symbol}_end\n"
+        "${symbol}_end:\n"
+        "    .byte 0\n")
+      continue()
+    endif()
     string(APPEND asm
       "\n    .section .rodata.${symbol},\"a\",@progbits\n"
       "    .balign 16\n"
@@ -34,7 +47,9 @@ function(otx_embed_files target asm_file)
       "    .byte 0\n")
   endforeach()
   # No executable stack for the objects that carry data only.
-  string(APPEND asm "\n    .section .note.GNU-stack,\"\",@progbits\n")
+  if(NOT WIN32)
+    string(APPEND asm "\n    .section .note.GNU-stack,\"\",@progbits\n")
+  endif()
 
   # Written only when the text changes, so a reconfigure does not force a rebuild.
   file(CONFIGURE OUTPUT "${asm_file}" CONTENT "${asm}" @ONLY)

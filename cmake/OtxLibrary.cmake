@@ -19,6 +19,26 @@ function(otx_precompile target kind)
   endif()
 endfunction()
 
+# otx_register_tests(<test binary>)
+#
+# Native builds register each test case on its own. A cross build runs each
+# test binary once, whole, under the emulator (Wine for Windows): starting the
+# emulator per test case would cost more than the tests. There the list
+# OTX_EMULATOR_SKIPPED_<test binary>, if set, names GoogleTest patterns of
+# cases that cannot run under the emulator.
+function(otx_register_tests target)
+  if(CMAKE_CROSSCOMPILING)
+    set(filter)
+    if(OTX_EMULATOR_SKIPPED_${target})
+      list(JOIN OTX_EMULATOR_SKIPPED_${target} ":" skipped)
+      set(filter "--gtest_filter=-${skipped}")
+    endif()
+    add_test(NAME ${target} COMMAND ${target} ${filter})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  endif()
+endfunction()
+
 # otx_library(<name> DIR <folder> [DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # Builds every *.cpp under <folder> into the static library otx_<name>, picking
@@ -35,6 +55,10 @@ function(otx_library name)
       continue()
     endif()
     if(NOT WIN32 AND src MATCHES "_windows(_test)?\\.cpp$")
+      continue()
+    endif()
+    # Tests that read the screen through libvterm need it for the target.
+    if(NOT TARGET PkgConfig::VTERM AND src MATCHES "_vterm_test\\.cpp$")
       continue()
     endif()
     if(src MATCHES "_test\\.cpp$")
@@ -62,6 +86,6 @@ function(otx_library name)
                           GTest::gmock GTest::gtest_main)
     otx_test_environment(${name}_tests)
     otx_precompile(${name}_tests TEST)
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST)
+    otx_register_tests(${name}_tests)
   endif()
 endfunction()

@@ -1,12 +1,12 @@
 // The console program's entry: settings from ".env", start-up logging, then
 // the command tree.
 
-#include <openssl/crypto.h>
 #include <spdlog/spdlog.h>
 
 #include <string>
 #include <vector>
 
+#include "base/crypto.h"
 #include "base/dotenv.h"
 #include "base/log.h"
 #include "cli/command_tree.h"
@@ -16,14 +16,7 @@
 #include "wizard/wizard.h"
 
 int main(int argc, char** argv) {
-  // The program takes its algorithms from OpenSSL directly (EVP_sha256(),
-  // EVP_aes_256_gcm()), never by name, and libcurl's TLS fetches its own from
-  // the providers: building OpenSSL's tables of every cipher and digest name
-  // would cost more at start than checking the whole project folder. The
-  // system configuration file is read only when a TLS download starts
-  // (crypto::loadSystemConfig): hashing and sealing do not depend on it.
-  OPENSSL_init_crypto(
-      OPENSSL_INIT_NO_ADD_ALL_CIPHERS | OPENSSL_INIT_NO_ADD_ALL_DIGESTS | OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+  otx::crypto::initialise();
 
   // The log file's name carries the start time: fix it before anything runs.
   (void)otx::cli::logFileName();

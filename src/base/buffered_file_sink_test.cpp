@@ -20,7 +20,7 @@ class BufferedFileSinkTest : public ::testing::Test {
     path_ = std::filesystem::temp_directory_path() /
             ("otx_sink_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    file_ = std::fopen(path_.c_str(), "wb");
+    file_ = std::fopen(path_.string().c_str(), "wb");
     ASSERT_NE(file_, nullptr);
     sink_ = std::make_shared<BufferedFileSink>(file_);
     sink_->set_formatter(std::make_unique<spdlog::pattern_formatter>("%v", spdlog::pattern_time_type::local,

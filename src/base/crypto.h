@@ -1,6 +1,7 @@
 #pragma once
-// Cryptographic helpers on OpenSSL: secure random bytes, base64, and
-// AES-256-GCM authenticated encryption.
+// Cryptographic helpers on the system's cryptography (OpenSSL, or CNG on
+// Windows): secure random bytes, base64, and AES-256-GCM authenticated
+// encryption.
 //
 // Sealed layout: nonce (12 bytes) || ciphertext (same length as the plain
 // text) || tag (16 bytes). The nonce is fresh random for every seal.
@@ -16,6 +17,9 @@ namespace otx::crypto {
 inline constexpr std::size_t kKeySize = 32;
 inline constexpr std::size_t kNonceSize = 12;
 inline constexpr std::size_t kTagSize = 16;
+
+// Sets the cryptography up for this program's use; call once at start.
+void initialise();
 
 // `count` bytes from the operating system's secure generator.
 Result<std::string> randomBytes(std::size_t count);

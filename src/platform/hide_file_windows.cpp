@@ -35,7 +35,13 @@ Result<std::wstring> toWide(const std::string& path) {
 Status hideFile(const std::string& path) {
   auto wide = toWide(path);
   if (!wide) return fail(wide.error());
-  if (!SetFileAttributesW(wide->c_str(), FILE_ATTRIBUTE_HIDDEN)) {
+  // Adds the hidden flag to the attributes the file has; setting it alone
+  // would clear the others (read-only, archive, not-indexed).
+  const DWORD current = GetFileAttributesW(wide->c_str());
+  if (current == INVALID_FILE_ATTRIBUTES) {
+    return fail(Error("get attributes " + path + ": " + lastErrorText(GetLastError())));
+  }
+  if (!SetFileAttributesW(wide->c_str(), current | FILE_ATTRIBUTE_HIDDEN)) {
     return fail(Error("set attributes " + path + ": " + lastErrorText(GetLastError())));
   }
   return {};

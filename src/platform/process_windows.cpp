@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/command_lookup.h"
 #include "platform/process.h"
 
@@ -30,33 +31,6 @@ std::wstring widen(const std::string& text) {
   std::wstring out(static_cast<std::size_t>(n), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
-}
-
-// One argument in the form the C runtime's parser splits back unchanged.
-void appendQuoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line.push_back(L'"');
-  for (auto it = arg.begin();; ++it) {
-    std::size_t backslashes = 0;
-    while (it != arg.end() && *it == L'\\') {
-      ++it;
-      ++backslashes;
-    }
-    if (it == arg.end()) {
-      line.append(backslashes * 2, L'\\');
-      break;
-    }
-    if (*it == L'"') {
-      line.append(backslashes * 2 + 1, L'\\');
-    } else {
-      line.append(backslashes, L'\\');
-    }
-    line.push_back(*it);
-  }
-  line.push_back(L'"');
 }
 
 bool endsWithNoCase(const std::string& text, const char* suffix) {
@@ -259,12 +233,7 @@ Status Process::start() {
   si.StartupInfo.hStdError = err;
   si.lpAttributeList = attrs;
 
-  std::wstring commandLine;
-  appendQuoted(commandLine, widen(im.options.program));
-  for (const auto& arg : im.options.args) {
-    commandLine.push_back(L' ');
-    appendQuoted(commandLine, widen(arg));
-  }
+  std::wstring commandLine = widen(quoteCommandLine(im.options.program, im.options.args));
   const std::wstring app = widen(*path);
   const std::wstring dir = widen(im.options.workdir);
 

@@ -12,6 +12,10 @@ namespace {
 
 HANDLE handleOf(int fd) { return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+const Error kNoVirtualTerminal(
+    "this console does not support virtual terminal sequences, which the full-screen wizard needs: "
+    "use Windows Terminal, or the console of Windows 10 (1809) or later");
+
 Error lastError(const char* what) { return Error(std::string(what) + ": error " + std::to_string(GetLastError())); }
 
 }  // namespace
@@ -69,9 +73,14 @@ Status RawMode::reenter() {
   DWORD in = saved_->inMode;
   in &= ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
   in |= ENABLE_VIRTUAL_TERMINAL_INPUT;
-  if (!SetConsoleMode(saved_->in, in)) return fail(lastError("entering raw mode"));
-  SetConsoleMode(saved_->out, saved_->outMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
-                                  DISABLE_NEWLINE_AUTO_RETURN);
+  // A console without virtual-terminal sequences would show the screens as
+  // escape-code garbage: refuse with a message instead, leaving it as it was.
+  if (!SetConsoleMode(saved_->out, saved_->outMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                       DISABLE_NEWLINE_AUTO_RETURN) ||
+      !SetConsoleMode(saved_->in, in)) {
+    SetConsoleMode(saved_->out, saved_->outMode);
+    return fail(kNoVirtualTerminal);
+  }
   SetConsoleCP(CP_UTF8);
   SetConsoleOutputCP(CP_UTF8);
   saved_->active = true;
@@ -113,7 +122,34 @@ WakePipe::~WakePipe() {
 void WakePipe::notify() const { SetEvent(reinterpret_cast<HANDLE>(static_cast<intptr_t>(fds_[0]))); }
 void WakePipe::drain() const { ResetEvent(reinterpret_cast<HANDLE>(static_cast<intptr_t>(fds_[0]))); }
 
+namespace {
+
+// Anonymous pipes cannot be waited on: look for data every few milliseconds,
+// waiting on the wake event (or sleeping) in between.
+WaitResult waitPipeReadable(HANDLE pipe, const WakePipe* wake, int timeoutMs) {
+  constexpr DWORD kPollMs = 5;
+  const ULONGLONG deadline = timeoutMs < 0 ? 0 : GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) {
+      // A closed writer: the read that follows sees the end of the stream.
+      return GetLastError() == ERROR_BROKEN_PIPE ? WaitResult::kReadable : WaitResult::kError;
+    }
+    if (available > 0) return WaitResult::kReadable;
+    if (timeoutMs >= 0 && GetTickCount64() >= deadline) return WaitResult::kTimeout;
+    if (wake) {
+      const HANDLE event = reinterpret_cast<HANDLE>(static_cast<intptr_t>(wake->readFd()));
+      if (WaitForSingleObject(event, kPollMs) == WAIT_OBJECT_0) return WaitResult::kWoken;
+    } else {
+      Sleep(kPollMs);
+    }
+  }
+}
+
+}  // namespace
+
 WaitResult waitReadable(int fd, const WakePipe* wake, int timeoutMs) {
+  if (fd >= 0 && GetFileType(handleOf(fd)) == FILE_TYPE_PIPE) return waitPipeReadable(handleOf(fd), wake, timeoutMs);
   HANDLE handles[2];
   DWORD n = 0;
   if (fd >= 0) handles[n++] = handleOf(fd);

@@ -12,6 +12,9 @@
 namespace otx::platform {
 namespace {
 
+// A sealed secret is the secret plus DPAPI's header: a few hundred bytes.
+constexpr std::uint64_t kSealedLimit = 64 * 1024;
+
 // Only the same user on the same machine can unprotect what this protects.
 Result<std::string> protect(const std::string& data, bool seal) {
   DATA_BLOB in{static_cast<DWORD>(data.size()),
@@ -39,7 +42,7 @@ Result<std::string> userSecretFolder() {
 Result<std::string> userSecret(const std::string& folder, const std::string& name, std::size_t size) {
   if (auto made = makeDirectories(folder, 0700); !made) return fail(made.error());
   const std::string path = folder + "\\" + name;
-  if (auto sealed = readFile(path)) {
+  if (auto sealed = readFile(path, kSealedLimit)) {
     auto secret = protect(*sealed, false);
     if (!secret) return fail(secret.error());
     if (secret->size() != size) return fail(path + ": damaged");
@@ -51,7 +54,7 @@ Result<std::string> userSecret(const std::string& folder, const std::string& nam
   if (!fresh) return fail(fresh.error());
   auto sealed = protect(*fresh, true);
   if (!sealed) return fail(sealed.error());
-  auto out = createFile(path, 0600);
+  auto out = createNewFile(path, 0600);
   if (!out) return fail(out.error());
   auto st = (*out)->write(std::as_bytes(std::span(sealed->data(), sealed->size())));
   if (st) st = (*out)->close();

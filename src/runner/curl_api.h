@@ -1,5 +1,6 @@
 #pragma once
-// libcurl, opened while the program runs, on the first download.
+// libcurl, opened while the program runs, on the first download (Linux and
+// other POSIX systems; Windows downloads through WinHTTP).
 //
 // Only the runner download needs libcurl, and libcurl brings some thirty
 // shared libraries with it (TLS, Kerberos, LDAP, SSH...). Linking it would make

@@ -13,6 +13,9 @@ using ::testing::StartsWith;
 using testing::makeZip;
 using testing::TempWorkingDir;
 using testing::TestEntry;
+using testing::kUnixFile;
+using testing::kUnixFolder;
+using testing::kUnixLink;
 namespace fs = std::filesystem;
 
 TEST(ProjectArchive, VersionComesFromTheFirstVersionEntry) {
@@ -20,14 +23,14 @@ TEST(ProjectArchive, VersionComesFromTheFirstVersionEntry) {
   ASSERT_TRUE(carried) << carried.error().message();
   EXPECT_EQ(*carried, "1.1.19\n");
 
-  auto zip = makeZip({{"docs/VERSION", S_IFREG | 0644, "nested\n"},
-                      {"VERSION.old", S_IFREG | 0644, "1.0.0"},
-                      {"VERSION", S_IFREG | 0644, "2.0.0"}});
+  auto zip = makeZip({{"docs/VERSION", kUnixFile | 0644, "nested\n"},
+                      {"VERSION.old", kUnixFile | 0644, "1.0.0"},
+                      {"VERSION", kUnixFile | 0644, "2.0.0"}});
   auto v = getVersionFromZip(zip);
   ASSERT_TRUE(v) << v.error().message();
   EXPECT_EQ(*v, "2.0.0");
 
-  auto none = getVersionFromZip(makeZip({{"README", S_IFREG | 0644, "x"}}));
+  auto none = getVersionFromZip(makeZip({{"README", kUnixFile | 0644, "x"}}));
   ASSERT_TRUE(none);
   EXPECT_EQ(*none, "");
 
@@ -41,10 +44,10 @@ TEST(ProjectArchive, UnpacksFoldersAndFilesWithTheirModes) {
   TempWorkingDir cwd;
   const fs::path dest = cwd.path() / "out";
   fs::create_directory(dest);
-  auto zip = makeZip({{"bin/", S_IFDIR | 0755, ""},
-                      {"bin/run.sh", S_IFREG | 0755, "#!/bin/sh\n"},
-                      {"deep/er/file.txt", S_IFREG | 0644, "parents are made on the way"},
-                      {"empty", S_IFREG | 0600, ""}});
+  auto zip = makeZip({{"bin/", kUnixFolder | 0755, ""},
+                      {"bin/run.sh", kUnixFile | 0755, "#!/bin/sh\n"},
+                      {"deep/er/file.txt", kUnixFile | 0644, "parents are made on the way"},
+                      {"empty", kUnixFile | 0600, ""}});
   auto st = unzip(zip, dest.string());
   ASSERT_TRUE(st) << st.error().message();
   EXPECT_TRUE(fs::is_directory(dest / "bin"));
@@ -71,7 +74,7 @@ TEST_P(ProjectArchiveIllegalTest, StopsWithIllegalFilePath) {
   TempWorkingDir cwd;
   const fs::path dest = cwd.path() / "out";
   fs::create_directory(dest);
-  auto zip = makeZip({{"first.txt", S_IFREG | 0644, "kept"}, GetParam().entry, {"last.txt", S_IFREG | 0644, "x"}});
+  auto zip = makeZip({{"first.txt", kUnixFile | 0644, "kept"}, GetParam().entry, {"last.txt", kUnixFile | 0644, "x"}});
 
   auto st = unzip(zip, dest.string());
   ASSERT_FALSE(st);
@@ -85,24 +88,24 @@ TEST_P(ProjectArchiveIllegalTest, StopsWithIllegalFilePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProjectArchiveIllegalTest,
-    ::testing::Values(IllegalCase{"ParentStep", {"../x", S_IFREG | 0644, "out"}, "x"},
-                      IllegalCase{"ParentStepInside", {"a/../../escaped/x", S_IFREG | 0644, "out"}, "escaped/x"},
-                      IllegalCase{"DestinationItself", {"..", S_IFDIR | 0755, ""}, "."},
-                      IllegalCase{"SiblingWithSamePrefix", {"../out-other", S_IFREG | 0644, "x"}, "out-other"},
-                      IllegalCase{"AbsoluteName", {"/abs/x", S_IFREG | 0644, "out"}, "out/abs/x"},
-                      IllegalCase{"SymbolicLink", {"link", S_IFLNK | 0777, "/etc/passwd"}, "out/link"}),
+    ::testing::Values(IllegalCase{"ParentStep", {"../x", kUnixFile | 0644, "out"}, "x"},
+                      IllegalCase{"ParentStepInside", {"a/../../escaped/x", kUnixFile | 0644, "out"}, "escaped/x"},
+                      IllegalCase{"DestinationItself", {"..", kUnixFolder | 0755, ""}, "."},
+                      IllegalCase{"SiblingWithSamePrefix", {"../out-other", kUnixFile | 0644, "x"}, "out-other"},
+                      IllegalCase{"AbsoluteName", {"/abs/x", kUnixFile | 0644, "out"}, "out/abs/x"},
+                      IllegalCase{"SymbolicLink", {"link", kUnixLink | 0777, "/etc/passwd"}, "out/link"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ProjectArchive, WriteFailureIsReportedWithItsStep) {
   TempWorkingDir cwd;
   const fs::path dest = cwd.path() / "out";
   fs::create_directories(dest / "taken");  // a folder where the archive has a file
-  auto st = unzip(makeZip({{"taken", S_IFREG | 0644, "x"}}), dest.string());
+  auto st = unzip(makeZip({{"taken", kUnixFile | 0644, "x"}}), dest.string());
   ASSERT_FALSE(st);
   EXPECT_THAT(st.error().message(), StartsWith("error opening file: "));
 
   testing::writeText(dest / "plain", "a file where the archive has a folder");
-  st = unzip(makeZip({{"plain/inner.txt", S_IFREG | 0644, "x"}}), dest.string());
+  st = unzip(makeZip({{"plain/inner.txt", kUnixFile | 0644, "x"}}), dest.string());
   ASSERT_FALSE(st);
   EXPECT_THAT(st.error().message(), StartsWith("error creating directory: "));
 }

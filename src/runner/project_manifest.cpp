@@ -1,10 +1,9 @@
 #include "runner/project_manifest.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
+
+#include "base/sha256.h"
 
 namespace otx::runner {
 
@@ -12,43 +11,29 @@ namespace {
 
 constexpr std::size_t kChunk = 128 * 1024;
 
-struct MdCtxFree {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-
-// One digest context and one read buffer, reused for every file of a check.
+// One digest and one read buffer, reused for every file of a check.
 class Hasher {
  public:
-  Hasher() : ctx_(EVP_MD_CTX_new()), buffer_(std::make_unique<std::byte[]>(kChunk)) {}
+  Hasher() : buffer_(std::make_unique<std::byte[]>(kChunk)) {}
 
   Result<std::string> hashFile(platform::FileSystem& fs, const std::string& path) {
     auto file = fs.open(path);
     if (!file) return failWrap("failed to open file " + path, file.error());
-    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) {
-      return fail("failed to copy file contents to hash " + path + ": digest unavailable");
-    }
     std::span<std::byte> buf(buffer_.get(), kChunk);
     for (;;) {
       auto n = (*file)->read(buf);
-      if (!n) return failWrap("failed to copy file contents to hash " + path, n.error());
+      if (!n) {
+        (void)digest_.finishHex();  // the next file starts from a fresh digest
+        return failWrap("failed to copy file contents to hash " + path, n.error());
+      }
       if (*n == 0) break;
-      EVP_DigestUpdate(ctx_.get(), buf.data(), *n);
+      digest_.update(buf.data(), *n);
     }
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx_.get(), digest.data(), &length);
-
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex(static_cast<std::size_t>(length) * 2, '0');
-    for (unsigned int i = 0; i < length; ++i) {
-      hex[2 * i] = kDigits[digest[i] >> 4];
-      hex[2 * i + 1] = kDigits[digest[i] & 0x0f];
-    }
-    return hex;
+    return digest_.finishHex();
   }
 
  private:
-  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx_;
+  Sha256 digest_;
   std::unique_ptr<std::byte[]> buffer_;
 };
 

@@ -3,7 +3,6 @@
 // per test, and zip archives built in memory with libzip.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstddef>
@@ -56,17 +55,26 @@ inline void writeText(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The permission bits of `p` itself (a link is not followed); 0 when absent.
 inline unsigned modeOf(const fs::path& p) {
-  struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0) return 0;
-  return st.st_mode & 07777;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(p, ec);
+  if (ec || !fs::exists(status)) return 0;
+  return static_cast<unsigned>(status.permissions()) & 07777;
 }
 
+// The Unix file types an archive entry's attributes carry, whatever the
+// system the tests run on.
+inline constexpr unsigned kUnixTypeMask = 0170000;
+inline constexpr unsigned kUnixFile = 0100000;
+inline constexpr unsigned kUnixFolder = 0040000;
+inline constexpr unsigned kUnixLink = 0120000;
+
 // One entry of a test archive: a name, its Unix type and mode bits (e.g.
-// S_IFREG | 0644), and for files and links their content.
+// kUnixFile | 0644), and for files and links their content.
 struct TestEntry {
   std::string name;
-  unsigned mode = S_IFREG | 0644;
+  unsigned mode = kUnixFile | 0644;
   std::string content;
 };
 
@@ -80,7 +88,7 @@ inline std::vector<std::byte> makeZip(const std::vector<TestEntry>& entries) {
   EXPECT_NE(za, nullptr) << zip_error_strerror(&err);
   for (const auto& e : entries) {
     zip_int64_t index;
-    if ((e.mode & S_IFMT) == S_IFDIR) {
+    if ((e.mode & kUnixTypeMask) == kUnixFolder) {
       index = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
     } else {
       zip_source_t* data = zip_source_buffer(za, e.content.data(), e.content.size(), 0);

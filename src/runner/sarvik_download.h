@@ -1,5 +1,6 @@
 #pragma once
-// One HTTPS download with libcurl (opened on first use), polled for progress from another thread.
+// One HTTPS download, polled for progress from another thread: libcurl (opened
+// on first use), or WinHTTP on Windows.
 //
 // The body is written to "<destination>.part". A .part left by an earlier
 // attempt is resumed (a Range request), and the bytes it already held are
@@ -11,8 +12,9 @@
 //
 // Addresses must be https://, redirects are followed only to https://,
 // certificates are always verified (against `caBundle` when given, else the
-// system's store), and libcurl takes proxies from the environment
-// (http_proxy, https_proxy, no_proxy).
+// system's store; Windows refuses a `caBundle`, its store is the only one),
+// and proxies come from the environment (http_proxy, https_proxy, no_proxy)
+// or on Windows from the system's proxy settings.
 
 #include <atomic>
 #include <cstdint>
@@ -27,7 +29,7 @@
 namespace otx::runner {
 
 // Opens libcurl and sets it up, once per process (see runner/curl_api.h);
-// a machine without libcurl gets an error saying so. prepare() calls it too;
+// a machine without libcurl gets an error saying so. Nothing to do on Windows. prepare() calls it too;
 // call it on the main thread before a download starts, so that no short-lived
 // worker thread owns the TLS library's set-up state.
 Status initDownloads();

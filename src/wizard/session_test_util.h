@@ -1,11 +1,10 @@
 #pragma once
 // A fresh temporary folder that is the working directory for one test.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace otx::wizard::testing {
@@ -13,8 +12,13 @@ namespace otx::wizard::testing {
 class TempWorkDir {
  public:
   TempWorkDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "otx-wizard-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
+    // A new folder of a random name: create_directory fails on one that exists.
+    std::random_device random;
+    std::filesystem::path dir;
+    do {
+      dir = std::filesystem::temp_directory_path() / ("otx-wizard-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(dir));
+    path_ = dir.string();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }

@@ -1,0 +1,50 @@
+# Test cases that build for Windows but do not run under Wine, per test binary,
+# with the reason. scripts/test-windows runs everything else. Each line is a
+# GoogleTest pattern; keep the reason beside it and remove the line once the
+# case passes there.
+
+set(OTX_EMULATOR_SKIPPED_base_tests
+  # Windows refuses to open a folder at all; the test expects the read to fail.
+  Sha256File.ReportsOpenAndReadFailures
+  # The fatal path ends the process; the log it leaves is not yet read back under Wine.
+  Log.FatalRunsHooksLogsAndExitsWithOne)
+
+set(OTX_EMULATOR_SKIPPED_platform_tests
+  # POSIX path spelling (forward slashes, a leading "/") and Unix mode bits.
+  Filesystem.JoinCleansTheResult
+  Posix/CleanPathTest.*
+  OsFilesystemTest.WriteFileSetsTheModeEvenOnAnExistingFile)
+
+set(OTX_EMULATOR_SKIPPED_runner_tests
+  # The runner stand-ins of these tests are /bin/sh scripts, and the download
+  # tests serve over loopback HTTPS with Python servers from tests/servers.
+  SarvikVersionTest.*
+  ExecSarvik.*
+  WizardDownloadTest.*
+  WizardInstallTest.*
+  PackageDownloadTest.*
+  DownloadScreenTest.*
+  CommandLineInstallTest.*
+  PlanActionTest.*
+  PlanActionDeathTest.*
+  # Unix modes, symbolic links and POSIX paths in the project folder's checks.
+  ProjectManifest.*
+  Cases/ProjectManifestValidationTest.*
+  Cases/ProjectFolderRepairTest.*
+  ProjectLock.*
+  ProjectFolderTest.*
+  ProjectArchive.UnpacksFoldersAndFilesWithTheirModes
+  # Host-name lookups of this machine as Wine reports them.
+  InventoryTest.*)
+
+set(OTX_EMULATOR_SKIPPED_cli_tests
+  # /bin/sh reads the quoted words back; POSIX shell quoting.
+  ShellQuoteTest.*
+  DryRunReportTest.ShowsOneMaskedArgumentPerLineThatPastesBackAsTheSameVector
+  CommandTreeTest.PlanCommandsPassFileAndRunnerFlags)
+
+set(OTX_EMULATOR_SKIPPED_wizard_tests
+  # The session record's owner-only checks are Unix modes; a key file's
+  # readability is a Unix mode too.
+  SessionFilterTest.QuitWritesTheRecordWithTheWorkflowAndSealedPassword
+  SshScreensTest.ATypedKeyPathMustNameAReadableFile)
