@@ -81,7 +81,7 @@ class RunnerInstallWizard : public ::testing::Test {
     d.press("ctrl+c");
     ASSERT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
     d.press("ctrl+c");
-    EXPECT_EQ(d.waitExit(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(d.waitExit(std::chrono::seconds(10)), 0) << d.screenText();
   }
 
   std::filesystem::path work_;
