@@ -49,16 +49,16 @@ struct Outcome {
   std::string view() const { return "done"; }
 };
 
-RunSpec benchSpec() {
-  RunSpec spec;
-  spec.title = "Install - Review and install";
-  spec.activity = " Installing Quarion... ";
-  spec.plan = "qxadm::install";
-  spec.keys = {"primary_host", "config"};
-  spec.runForm = [](const Values&) { return std::string(R"({"primary_host":"qx1.example.com"})"); };
-  spec.success = [](const RunOutcome&) { return tea::Model(Outcome{}); };
-  spec.failure = spec.success;
-  return spec;
+RunSetup benchSetup() {
+  RunSetup setup;
+  setup.title = "Install - Review and install";
+  setup.activity = " Installing Quarion... ";
+  setup.plan = "qxadm::install";
+  setup.keys = {"primary_host", "config"};
+  setup.runForm = [](const Values&) { return std::string(R"({"primary_host":"qx1.example.com"})"); };
+  setup.success = [](const RunOutcome&) { return tea::Model(Outcome{}); };
+  setup.failure = setup.success;
+  return setup;
 }
 
 RunHooks benchHooks() {
@@ -132,7 +132,7 @@ void BM_InstallRunScreen(benchmark::State& state, const char* lineText) {
   double seconds = 0;
   for (auto _ : state) {
     fs::remove(logFile);
-    PlanRunScreen screen(benchSpec(), benchHooks());
+    PlanRunScreen screen(benchSetup(), benchHooks());
     const auto start = Clock::now();
     drive.run(screen, screen.init(),
               {{"primary_host", std::string("qx1.example.com")}, {"config", StringMap{{"OTXLog", logFile}}}});

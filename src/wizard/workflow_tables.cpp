@@ -38,7 +38,7 @@ ConditionHooks ConditionHooks::real() {
   return {.runnerUnusable = [] { return !runner::isSarvikVersionSupported(runner::getSarvikVersion()); }};
 }
 
-std::vector<std::vector<StepSpec>> installSteps(const ConditionHooks& hooks) {
+std::vector<std::vector<StepRow>> installSteps(const ConditionHooks& hooks) {
   using enum ScreenId;
   const auto sshRequired = flag("sshCredentialsRequired");
   const auto disasterRecovery = flag("disaster_recovery_enabled");
@@ -79,7 +79,7 @@ std::vector<std::vector<StepSpec>> installSteps(const ConditionHooks& hooks) {
   };
 }
 
-std::vector<std::vector<StepSpec>> upgradeSteps(const ConditionHooks& hooks) {
+std::vector<std::vector<StepRow>> upgradeSteps(const ConditionHooks& hooks) {
   using enum ScreenId;
   const auto sshRequired = flag("sshCredentialsRequired");
   const auto convert = flag("convert_required");
@@ -106,18 +106,18 @@ std::vector<std::vector<StepSpec>> upgradeSteps(const ConditionHooks& hooks) {
 
 namespace {
 
-Workflow build(std::string name, Mode mode, const std::vector<std::vector<StepSpec>>& specs,
+Workflow build(std::string name, Mode mode, const std::vector<std::vector<StepRow>>& rows,
                const ScreenSource& source) {
   std::vector<Stage> stages;
-  for (const auto& stageSpec : specs) {
+  for (const auto& stageRows : rows) {
     Stage stage;
-    for (const auto& spec : stageSpec) {
-      auto screen = source ? source(spec.screen, mode) : std::nullopt;
+    for (const auto& row : stageRows) {
+      auto screen = source ? source(row.screen, mode) : std::nullopt;
       if (!screen) continue;
-      stage.steps.push_back(Step{.condition = spec.condition,
+      stage.steps.push_back(Step{.condition = row.condition,
                                  .screen = std::move(*screen),
-                                 .excludedFromStepCount = spec.excluded,
-                                 .name = std::string(spec.name)});
+                                 .excludedFromStepCount = row.excluded,
+                                 .name = std::string(row.name)});
     }
     stages.push_back(std::move(stage));
   }

@@ -61,7 +61,7 @@ struct ConditionHooks {
 };
 
 // One row of a table.
-struct StepSpec {
+struct StepRow {
   ScreenId screen;
   Condition condition;  // empty: always shown
   bool excluded = false;
@@ -69,8 +69,8 @@ struct StepSpec {
 };
 
 // The rows, stage by stage.
-std::vector<std::vector<StepSpec>> installSteps(const ConditionHooks& hooks);
-std::vector<std::vector<StepSpec>> upgradeSteps(const ConditionHooks& hooks);
+std::vector<std::vector<StepRow>> installSteps(const ConditionHooks& hooks);
+std::vector<std::vector<StepRow>> upgradeSteps(const ConditionHooks& hooks);
 
 // Both workflows, with the steps whose screens `source` can build.
 WorkflowTable buildWorkflows(const ScreenSource& source, const ConditionHooks& hooks);

@@ -26,15 +26,15 @@ std::vector<std::string> planRunArguments(const std::string& plan, const std::st
   return args;
 }
 
-PlanRun::PlanRun(std::shared_ptr<const RunSpec> spec, std::shared_ptr<const RunHooks> hooks, int barWidth)
-    : spec_(std::move(spec)), hooks_(std::move(hooks)), bar_(barWidth, barWidth, 2), rows_(kBlankRows) {}
+PlanRun::PlanRun(std::shared_ptr<const RunSetup> setup, std::shared_ptr<const RunHooks> hooks, int barWidth)
+    : setup_(std::move(setup)), hooks_(std::move(hooks)), bar_(barWidth, barWidth, 2), rows_(kBlankRows) {}
 
 void PlanRun::receive(Values values) {
   data_ = std::move(values);
-  if (spec_->prepare) {
+  if (setup_->prepare) {
     // Without its password the cluster cannot be set up: nothing sensible
     // is left to do.
-    if (auto st = spec_->prepare(data_); !st) log::fatal(st.error().message());
+    if (auto st = setup_->prepare(data_); !st) log::fatal(st.error().message());
   }
   stepNumber_ = readInt(data_, kCurrentStepKey).value_or(0);
   totalSteps_ = readInt(data_, kTotalStepsKey).value_or(0);
@@ -52,13 +52,13 @@ SaveOnce PlanRun::saveOnce() const {
 
 tea::Cmd PlanRun::start() {
   const Values filtered = params();
-  if (spec_->fixedTotal > 0) {
-    bar_.setTotalProgress(spec_->fixedTotal);
+  if (setup_->fixedTotal > 0) {
+    bar_.setTotalProgress(setup_->fixedTotal);
   } else {
     bar_.calculateTotalProgress(filtered);
   }
-  const std::string document = spec_->runForm(filtered);
-  fileName_ = paramsFileName(spec_->job, hooks_->now());
+  const std::string document = setup_->runForm(filtered);
+  fileName_ = paramsFileName(setup_->job, hooks_->now());
   logFilePath_ = logFile_.empty() ? std::string() : absoluteOrSame(logFile_);
 
   auto failStart = [this](const Error& err) -> tea::Cmd {
@@ -67,13 +67,13 @@ tea::Cmd PlanRun::start() {
     return {};
   };
   if (auto locked = hooks_->lockFolder(); !locked) return failStart(locked.error());
-  if (spec_->localInventory) {
+  if (setup_->localInventory) {
     if (auto st = hooks_->prepareInventory(document); !st) return failStart(st.error());
   }
   // Watching before the start: no signal can fall between the runner's start
   // and the watch, and the record it writes is this run's.
   watch_ = FailureWatch(filtered, fileName_, saveOnce());
-  auto run = hooks_->exec(planRunArguments(spec_->plan, document, textOr(data_, "sshUser"),
+  auto run = hooks_->exec(planRunArguments(setup_->plan, document, textOr(data_, "sshUser"),
                                            textOr(data_, kSshPasswordKey), textOr(data_, "sshKeyPath")));
   if (!run) {
     watch_.stop();
@@ -96,7 +96,7 @@ void PlanRun::handleLine(const std::string& line, bool& rowsChanged) {
   output_.push_back(line);
   if (output_.size() > kKeptOutput) output_.pop_front();
   hooks_->log(logFile_, cleanString(line));
-  auto milestone = matchMilestone(spec_->milestones, line);
+  auto milestone = matchMilestone(setup_->milestones, line);
   if (!milestone) return;
   if (milestone->advances) bar_.bumpProgress();
   rows_.push_back(std::move(milestone->shown));
@@ -121,7 +121,7 @@ RunOutcome PlanRun::finish(int exitStatus) {
   output_.clear();
   // The screen gives way to the outcome screen: the frames of an emptying
   // bar would draw nothing.
-  if (spec_->resetBarAtEnd) (void)bar_.resetProgress();
+  if (setup_->resetBarAtEnd) (void)bar_.resetProgress();
   rows_.assign(kBlankRows, std::string());
   return outcome;
 }

@@ -13,7 +13,7 @@
 #include "tea/cmd.h"
 #include "wizard/run/line_pump.h"
 #include "wizard/run/outcome_record.h"
-#include "wizard/run/run_spec.h"
+#include "wizard/run/run_setup.h"
 #include "wizard/toolkit/progress_bar.h"
 
 namespace otx::wizard {
@@ -35,12 +35,12 @@ class PlanRun {
   // Lines of output kept for the failure screen; the log file holds every line.
   static constexpr std::size_t kKeptOutput = 2000;
 
-  PlanRun(std::shared_ptr<const RunSpec> spec, std::shared_ptr<const RunHooks> hooks, int barWidth);
+  PlanRun(std::shared_ptr<const RunSetup> setup, std::shared_ptr<const RunHooks> hooks, int barWidth);
 
   enum class Phase { kWaitingForData, kStarting, kRunning, kStartError, kEnded };
   Phase phase() const { return phase_; }
 
-  // The received values; completes them (spec.prepare) and reads the
+  // The received values; completes them (setup.prepare) and reads the
   // numbering and the log file's name.
   void receive(Values values);
   // Starts the runner; the first wait for output, or none after a start error.
@@ -48,7 +48,7 @@ class PlanRun {
   // Takes what the pump brought; true when the rows shown changed.
   bool takeLines();
   // The outcome once the runner's status is known: the record saved, the bar
-  // reset (when the spec says so).
+  // reset (when the setup says so).
   RunOutcome finish(int exitStatus);
 
   LinePump& pump() { return *pump_; }
@@ -67,7 +67,7 @@ class PlanRun {
   Values params() const;
   SaveOnce saveOnce() const;
 
-  std::shared_ptr<const RunSpec> spec_;
+  std::shared_ptr<const RunSetup> setup_;
   std::shared_ptr<const RunHooks> hooks_;
   Phase phase_ = Phase::kWaitingForData;
   Values data_;

@@ -28,8 +28,8 @@ std::string rowText(const std::string& row, int width) {
 
 }  // namespace
 
-PlanRunScreen::PlanRunScreen(RunSpec spec, RunHooks hooks)
-    : spec_(std::make_shared<const RunSpec>(std::move(spec))),
+PlanRunScreen::PlanRunScreen(RunSetup setup, RunHooks hooks)
+    : setup_(std::make_shared<const RunSetup>(std::move(setup))),
       hooks_(std::make_shared<const RunHooks>(std::move(hooks))),
       spinner_(ui::spinners::points()),
       width_(terminalWidth()) {
@@ -42,8 +42,8 @@ PlanRunScreen::PlanRunScreen(RunSpec spec, RunHooks hooks)
 tea::Cmd PlanRunScreen::init() {
   std::vector<tea::Cmd> cmds{tea::clearScreen(), spinner_.tick()};
   if (!run_) {
-    run_ = std::make_shared<PlanRun>(spec_, hooks_, std::max(width_ - kBarMargin, 0));
-    cmds.push_back(getDataCmd(spec_->keys));
+    run_ = std::make_shared<PlanRun>(setup_, hooks_, std::max(width_ - kBarMargin, 0));
+    cmds.push_back(getDataCmd(setup_->keys));
   } else if (run_->phase() == PlanRun::Phase::kRunning) {
     cmds.push_back(run_->pump().rearm());
   }
@@ -114,15 +114,15 @@ tea::Next PlanRunScreen::handleRun(const tea::Msg& msg) {
 // The outcome screen takes this screen's place in the step and shows on top.
 tea::Next PlanRunScreen::end(int exitStatus) {
   RunOutcome outcome = run_->finish(exitStatus);
-  if (spec_->conclude) return tea::stay(spec_->conclude(outcome));
-  tea::Model next = exitStatus == 0 ? spec_->success(outcome) : spec_->failure(outcome);
+  if (setup_->conclude) return tea::stay(setup_->conclude(outcome));
+  tea::Model next = exitStatus == 0 ? setup_->success(outcome) : setup_->failure(outcome);
   tea::Cmd push = gotoSubscreenCmd(next);
   return tea::Next(std::move(push), std::make_unique<tea::Model>(std::move(next)));
 }
 
 std::string PlanRunScreen::title() const {
-  if (spec_->stepFigures && run_) return getTitle(spec_->title, run_->stepNumber(), run_->totalSteps());
-  return getTitle(spec_->title, 98, 100);
+  if (setup_->stepFigures && run_) return getTitle(setup_->title, run_->stepNumber(), run_->totalSteps());
+  return getTitle(setup_->title, 98, 100);
 }
 
 void PlanRunScreen::syncRows() const {
@@ -153,7 +153,7 @@ std::string PlanRunScreen::view() const {
   syncRows();
   const int barWidth = run_ ? run_->bar().width() : 0;
   const int gap = width_ - (barWidth + 38);
-  std::string body = spinner_.view() + spec_->activity;
+  std::string body = spinner_.view() + setup_->activity;
   if (gap > 0) body.append(static_cast<std::size_t>(gap), ' ');
   if (run_) body += run_->bar().view();
   body += "\n\n";

@@ -2,7 +2,7 @@
 // The screen of a plan run (install, upgrade, conversion): it asks the store
 // for the run's values, starts the runner, shows a spinner, the progress bar
 // and the milestone lines while the runner works, logs every line, and gives
-// way to the success or failure screen of the spec when the runner ends. It
+// way to the success or failure screen its setup names when the runner ends. It
 // takes no input but scrolling: a run cannot be cancelled from it.
 //
 // Each visit runs once. Showing the screen again in the same visit (after an
@@ -16,7 +16,7 @@
 #include "ui/spinner.h"
 #include "ui/viewport.h"
 #include "wizard/run/plan_run.h"
-#include "wizard/run/run_spec.h"
+#include "wizard/run/run_setup.h"
 
 namespace otx::wizard {
 
@@ -37,7 +37,7 @@ class PlanRunScreen {
   // Rows of the screen outside the milestone frame.
   static constexpr int kOtherRows = 10;
 
-  PlanRunScreen(RunSpec spec, RunHooks hooks);
+  PlanRunScreen(RunSetup setup, RunHooks hooks);
 
   tea::Cmd init();
   tea::Next update(const tea::Msg& msg);
@@ -56,7 +56,7 @@ class PlanRunScreen {
   std::string startErrorView() const;
   std::string title() const;
 
-  std::shared_ptr<const RunSpec> spec_;
+  std::shared_ptr<const RunSetup> setup_;
   std::shared_ptr<const RunHooks> hooks_;
   std::shared_ptr<PlanRun> run_;
   ui::Spinner spinner_;

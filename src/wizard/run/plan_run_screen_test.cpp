@@ -16,25 +16,25 @@ using testing::OutcomeProbe;
 using testing::shows;
 using PlanRunScreenTest = testing::ScreenTest;
 
-RunSpec testSpec() {
-  RunSpec spec;
-  spec.title = "Install - Review and install";
-  spec.activity = " Installing Quarion... ";
-  spec.plan = "qxadm::install";
-  spec.keys = {"primary_host", "sshUser", "sshPassword", "sshKeyPath", "config", "currentStep", "totalSteps"};
-  spec.localInventory = true;
-  spec.prepare = [](Values& v) -> Status {
+RunSetup testSetup() {
+  RunSetup setup;
+  setup.title = "Install - Review and install";
+  setup.activity = " Installing Quarion... ";
+  setup.plan = "qxadm::install";
+  setup.keys = {"primary_host", "sshUser", "sshPassword", "sshKeyPath", "config", "currentStep", "totalSteps"};
+  setup.localInventory = true;
+  setup.prepare = [](Values& v) -> Status {
     v["console_password"] = std::string("pw");
     return {};
   };
-  spec.runForm = [](const Values& v) {
+  setup.runForm = [](const Values& v) {
     std::string doc;
     for (const auto& [k, _] : v) doc += k + ";";
     return doc;
   };
-  spec.success = [](const RunOutcome& o) { return tea::Model(OutcomeProbe{"success screen", o}); };
-  spec.failure = [](const RunOutcome& o) { return tea::Model(OutcomeProbe{"failure screen", o}); };
-  return spec;
+  setup.success = [](const RunOutcome& o) { return tea::Model(OutcomeProbe{"success screen", o}); };
+  setup.failure = [](const RunOutcome& o) { return tea::Model(OutcomeProbe{"failure screen", o}); };
+  return setup;
 }
 
 Values storeValues(Values extra = {}) {
@@ -48,7 +48,7 @@ Values storeValues(Values extra = {}) {
 
 // Runs a whole visit: init, the store's answer, the run to its end.
 Headless<PlanRunScreen> runVisit(const FakeRunner& runner, Values store = storeValues()) {
-  Headless<PlanRunScreen> h{PlanRunScreen(testSpec(), runner.hooks())};
+  Headless<PlanRunScreen> h{PlanRunScreen(testSetup(), runner.hooks())};
   h.init().send(ReceiveDataMsg{std::move(store)});
   return h;
 }
@@ -155,7 +155,7 @@ TEST_F(PlanRunScreenTest, AStartErrorShowsWhyAndOffersOnlyTheWayOut) {
 }
 
 TEST_F(PlanRunScreenTest, TheScreenStartsBlankAndScrollsToTheNewestMilestone) {
-  Headless<PlanRunScreen> h{PlanRunScreen(testSpec(), FakeRunner{}.hooks())};
+  Headless<PlanRunScreen> h{PlanRunScreen(testSetup(), FakeRunner{}.hooks())};
   h.init();
   const std::string before = h.view();
   EXPECT_TRUE(shows(before, "Install - Review and install")) << before;
@@ -168,7 +168,7 @@ TEST_F(PlanRunScreenTest, TheScreenStartsBlankAndScrollsToTheNewestMilestone) {
   std::vector<std::string> lines;
   for (int i = 0; i < 30; ++i) lines.push_back("Finished step " + std::to_string(i));
   FakeRunner runner{.lines = lines};
-  Headless<PlanRunScreen> r{PlanRunScreen(testSpec(), runner.hooks())};
+  Headless<PlanRunScreen> r{PlanRunScreen(testSetup(), runner.hooks())};
   int passed = 0;
   r.setFilter([&passed](const PlanRunScreen&, tea::Msg m) -> tea::Msg {
     if (std::any_cast<PumpMsg>(&m) && ++passed > 25) return {};
@@ -185,7 +185,7 @@ TEST_F(PlanRunScreenTest, ARunPicksUpAfterAnOverlayTookItsReportsAndLosesNoLine)
   std::vector<std::string> lines;
   for (int i = 0; i < 10; ++i) lines.push_back("line " + std::to_string(i));
   FakeRunner runner{.lines = lines, .status = 0};
-  Headless<PlanRunScreen> h{PlanRunScreen(testSpec(), runner.hooks())};
+  Headless<PlanRunScreen> h{PlanRunScreen(testSetup(), runner.hooks())};
   int seen = 0;
   h.setFilter([&](const PlanRunScreen&, tea::Msg m) -> tea::Msg {
     // From the fourth on, the reports go to an overlay.
@@ -206,12 +206,12 @@ TEST_F(PlanRunScreenTest, ARunPicksUpAfterAnOverlayTookItsReportsAndLosesNoLine)
 TEST_F(PlanRunScreenTest, OnlyTheFirstDataAnswerOfAVisitStartsARun) {
   FakeRunner runner{.lines = {"Starting a", "Finished a"}, .status = 0};
   auto prepared = std::make_shared<int>(0);
-  RunSpec spec = testSpec();
-  spec.prepare = [prepared](Values& v) -> Status {
+  RunSetup setup = testSetup();
+  setup.prepare = [prepared](Values& v) -> Status {
     v["console_password"] = "pw" + std::to_string(++*prepared);
     return {};
   };
-  Headless<PlanRunScreen> h{PlanRunScreen(spec, runner.hooks())};
+  Headless<PlanRunScreen> h{PlanRunScreen(setup, runner.hooks())};
   // Reports held back: the run stays on this screen.
   h.setFilter([](const PlanRunScreen&, tea::Msg m) -> tea::Msg { return std::any_cast<PumpMsg>(&m) ? tea::Msg{} : m; });
   h.init().send(ReceiveDataMsg{storeValues()});

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/channel.h"
-#include "wizard/run/run_spec.h"
+#include "wizard/run/run_setup.h"
 
 namespace otx::wizard::testing {
 

@@ -3,7 +3,7 @@
 #include "runner/plan_action.h"
 #include "runner/project_lock.h"
 #include "wizard/params_document.h"
-#include "wizard/run/run_spec.h"
+#include "wizard/run/run_setup.h"
 #include "wizard/run_log.h"
 
 namespace otx::wizard {

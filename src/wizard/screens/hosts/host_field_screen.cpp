@@ -9,25 +9,25 @@
 
 namespace otx::wizard {
 
-HostFieldScreen::HostFieldScreen(HostFieldSpec spec)
-    : spec_(std::move(spec)),
-      frame_({.title = spec_.title,
-              .helpPage = spec_.helpPage,
+HostFieldScreen::HostFieldScreen(HostFieldSetup setup)
+    : setup_(std::move(setup)),
+      frame_({.title = setup_.title,
+              .helpPage = setup_.helpPage,
               .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit}),
               .stepScreen = true}),
       field_(textInput()) {
-  field_.setPlaceholder(spec_.placeholder);
+  field_.setPlaceholder(setup_.placeholder);
   field_.focus();
 }
 
-tea::Cmd HostFieldScreen::init() { return tea::batch({frame_.request({spec_.key}), field_.init()}); }
+tea::Cmd HostFieldScreen::init() { return tea::batch({frame_.request({setup_.key}), field_.init()}); }
 
 // ENTER moves on only with a valid name; going back or leaving keeps what was
 // typed unchecked, so it comes back on the next visit.
 tea::Next HostFieldScreen::update(const tea::Msg& msg) {
   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
-    if (auto host = readText(data->values, spec_.key)) field_.setValue(*host);
+    if (auto host = readText(data->values, setup_.key)) field_.setValue(*host);
     return tea::stay();
   }
   if (frame_.matches(Control::kContinue, msg)) {
@@ -39,18 +39,18 @@ tea::Next HostFieldScreen::update(const tea::Msg& msg) {
     return tea::stay(saveThen(dataToSave(), prevScreenCmd()));
   }
   if (frame_.matches(Control::kExit, msg)) {
-    if (!spec_.saveOnExit) return tea::stay(goToWarningScreenCmd());
+    if (!setup_.saveOnExit) return tea::stay(goToWarningScreenCmd());
     return tea::stay(saveThen(dataToSave(), goToWarningScreenCmd()));
   }
   return tea::stay(field_.update(msg));
 }
 
-Values HostFieldScreen::dataToSave() const { return frame_.save({{spec_.key, field_.value()}}); }
+Values HostFieldScreen::dataToSave() const { return frame_.save({{setup_.key, field_.value()}}); }
 
 std::string HostFieldScreen::view() const {
-  std::string body = spec_.prompt + field_.view() + "\n";
+  std::string body = setup_.prompt + field_.view() + "\n";
   if (!valid_) body += errorStyle("- Invalid hostname");
-  if (spec_.trailingBlankLine) body += "\n";
+  if (setup_.trailingBlankLine) body += "\n";
   return frame_.view(body);
 }
 

@@ -10,7 +10,7 @@
 
 namespace otx::wizard {
 
-struct HostFieldSpec {
+struct HostFieldSetup {
   std::string title;
   std::string prompt;       // the line above the field, ending in "\n"
   std::string key;          // the data-store key of the host name
@@ -22,7 +22,7 @@ struct HostFieldSpec {
 
 class HostFieldScreen {
  public:
-  explicit HostFieldScreen(HostFieldSpec spec);
+  explicit HostFieldScreen(HostFieldSetup setup);
 
   tea::Cmd init();
   tea::Next update(const tea::Msg& msg);
@@ -31,7 +31,7 @@ class HostFieldScreen {
  private:
   Values dataToSave() const;
 
-  HostFieldSpec spec_;
+  HostFieldSetup setup_;
   ScreenFrame frame_;
   ui::TextInput field_;
   bool valid_ = true;

@@ -46,25 +46,25 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
 
 }  // namespace
 
-HostListScreen::HostListScreen(HostListSpec spec)
-    : spec_(std::move(spec)),
-      frame_({.title = spec_.title,
-              .helpPage = spec_.helpPage,
+HostListScreen::HostListScreen(HostListSetup setup)
+    : setup_(std::move(setup)),
+      frame_({.title = setup_.title,
+              .helpPage = setup_.helpPage,
               .keys = createKeyMap({Control::kUpDownNav, Control::kBack, Control::kExit}),
               .stepScreen = true}),
       area_(textArea()) {
   area_.setPrompt(">");
   area_.setHeight(2);
   area_.setWidth(terminalWidth());
-  area_.setPlaceholder(spec_.placeholder);
-  area_.setCharLimit(spec_.charLimit);
-  if (!spec_.compilers) area_.keys().insertNewline.setKeys({"enter"});
+  area_.setPlaceholder(setup_.placeholder);
+  area_.setCharLimit(setup_.charLimit);
+  if (!setup_.compilers) area_.keys().insertNewline.setKeys({"enter"});
   area_.focus();
 }
 
 tea::Cmd HostListScreen::init() {
-  std::vector<std::string> keys{spec_.key};
-  if (spec_.compilers) keys.insert(keys.end(), {kCompilerCountKey, kSuggestedCountKey});
+  std::vector<std::string> keys{setup_.key};
+  if (setup_.compilers) keys.insert(keys.end(), {kCompilerCountKey, kSuggestedCountKey});
   return tea::batch({frame_.request(std::move(keys)), area_.init()});
 }
 
@@ -72,13 +72,13 @@ tea::Next HostListScreen::update(const tea::Msg& msg) {
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) area_.setWidth(size->width);
   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
-    if (auto hosts = readStrings(data->values, spec_.key)) {
+    if (auto hosts = readStrings(data->values, setup_.key)) {
       area_.setHeight(static_cast<int>(hosts->size()) + 1);
       area_.setValue(joined(*hosts, "\n"));
     }
     // A count the calculation suggested wins over one typed in the first stage.
     for (const char* key : {kCompilerCountKey, kSuggestedCountKey}) {
-      if (spec_.compilers) compilerCount_ = countOf(data->values, key).value_or(compilerCount_);
+      if (setup_.compilers) compilerCount_ = countOf(data->values, key).value_or(compilerCount_);
     }
     return tea::stay();
   }
@@ -92,7 +92,7 @@ tea::Next HostListScreen::update(const tea::Msg& msg) {
 tea::Cmd HostListScreen::checkLines() {
   invalidLines_ = validateTextarea(isValidFQDN, area_.value());
   validLines_ = getValidCompilers(isValidFQDN, area_.value());
-  if (!spec_.compilers) {
+  if (!setup_.compilers) {
     if (!invalidLines_.empty()) return {};
     return saveThen(dataToSave(), nextScreenCmd());
   }
@@ -110,10 +110,10 @@ tea::Cmd HostListScreen::passToArea(const tea::Msg& msg) {
   return cmd;
 }
 
-Values HostListScreen::dataToSave() const { return frame_.save({{spec_.key, nonEmptyLines(area_.value())}}); }
+Values HostListScreen::dataToSave() const { return frame_.save({{setup_.key, nonEmptyLines(area_.value())}}); }
 
 std::string HostListScreen::leadIn() const {
-  if (!spec_.compilers) {
+  if (!setup_.compilers) {
     return "You can add DNS alternative names (DNS alt names) or, if none are required, press CTRL+N to "
            "proceed to the next step.\n\n";
   }
@@ -123,10 +123,10 @@ std::string HostListScreen::leadIn() const {
 }
 
 std::string HostListScreen::view() const {
-  std::string body = leadIn() + spec_.instruction + spec_.prompt + area_.view() + "\n";
-  if (!invalidLines_.empty()) body += errorStyle(spec_.invalidLines + joined(invalidLines_, ", "));
+  std::string body = leadIn() + setup_.instruction + setup_.prompt + area_.view() + "\n";
+  if (!invalidLines_.empty()) body += errorStyle(setup_.invalidLines + joined(invalidLines_, ", "));
   if (noValidLine_) body += errorStyle("\n- Enter at least one valid compiler hostname");
-  if (area_.length() > 0) body += spec_.proceedHint;
+  if (area_.length() > 0) body += setup_.proceedHint;
   return frame_.view(body);
 }
 

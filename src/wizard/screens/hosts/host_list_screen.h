@@ -11,7 +11,7 @@
 
 namespace otx::wizard {
 
-struct HostListSpec {
+struct HostListSetup {
   std::string title;
   std::string helpPage;
   std::string key;             // the data-store key of the list
@@ -26,7 +26,7 @@ struct HostListSpec {
 
 class HostListScreen {
  public:
-  explicit HostListScreen(HostListSpec spec);
+  explicit HostListScreen(HostListSetup setup);
 
   tea::Cmd init();
   tea::Next update(const tea::Msg& msg);
@@ -38,7 +38,7 @@ class HostListScreen {
   tea::Cmd passToArea(const tea::Msg& msg);
   std::string leadIn() const;
 
-  HostListSpec spec_;
+  HostListSetup setup_;
   ScreenFrame frame_;
   ui::TextArea area_;
   std::vector<std::string> invalidLines_;

@@ -4,11 +4,11 @@
 // failure screen.
 
 #include "wizard/run/plan_run_screen.h"
-#include "wizard/run/run_spec.h"
+#include "wizard/run/run_setup.h"
 
 namespace otx::wizard {
 
-RunSpec installRunSpec();
+RunSetup installRunSetup();
 
 PlanRunScreen installProgressScreen(RunHooks hooks = RunHooks::real());
 

@@ -194,10 +194,10 @@ TEST_F(InstallProgressTest, AHugeLineIsLoggedCutAndTheLinesAfterItArrive) {
 }
 
 TEST_F(InstallProgressTest, EachStartMakesANewPasswordOfTheRequiredClasses) {
-  const RunSpec spec = installRunSpec();
+  const RunSetup setup = installRunSetup();
   Values a, b;
-  ASSERT_TRUE(spec.prepare(a));
-  ASSERT_TRUE(spec.prepare(b));
+  ASSERT_TRUE(setup.prepare(a));
+  ASSERT_TRUE(setup.prepare(b));
   EXPECT_NE(readText(a, "console_password"), readText(b, "console_password"));
   EXPECT_EQ(readText(a, "console_password").value_or("").size(), 32u);
 }

@@ -30,28 +30,28 @@ RunFailure convertFail(const std::vector<std::string>& lines, std::string logFil
   return RunFailure(std::move(texts), lines, std::move(logFilePath), std::move(paramsFilePath));
 }
 
-RunSpec convertRunSpec() {
-  RunSpec spec;
-  spec.title = "Upgrade - Converting installation";
-  spec.activity = " Conversion in progress... ";
-  spec.plan = "qxadm::convert";
-  spec.keys = {"primary_host", "sshUser", kSshPasswordKey, "sshKeyPath", kTotalStepsKey, kCurrentStepKey, kConfigKey};
-  spec.job = ParamsJob::kConvert;
-  spec.milestones = conversionMilestones();
-  spec.localInventory = false;
-  spec.resetBarAtEnd = false;
-  spec.fixedTotal = kConversionSteps;
-  spec.stepFigures = true;
-  spec.runForm = [](const Values& filtered) { return paramsRunForm(filtered); };
+RunSetup convertRunSetup() {
+  RunSetup setup;
+  setup.title = "Upgrade - Converting installation";
+  setup.activity = " Conversion in progress... ";
+  setup.plan = "qxadm::convert";
+  setup.keys = {"primary_host", "sshUser", kSshPasswordKey, "sshKeyPath", kTotalStepsKey, kCurrentStepKey, kConfigKey};
+  setup.job = ParamsJob::kConvert;
+  setup.milestones = conversionMilestones();
+  setup.localInventory = false;
+  setup.resetBarAtEnd = false;
+  setup.fixedTotal = kConversionSteps;
+  setup.stepFigures = true;
+  setup.runForm = [](const Values& filtered) { return paramsRunForm(filtered); };
   // The step stays in place: on to the continue question, or the failure
   // shown above it.
-  spec.conclude = [](const RunOutcome& o) -> tea::Cmd {
+  setup.conclude = [](const RunOutcome& o) -> tea::Cmd {
     if (o.exitStatus == 0) return nextScreenCmd();
     return gotoSubscreenCmd(tea::Model(convertFail(o.output, o.logFilePath, o.paramsFilePath)));
   };
-  return spec;
+  return setup;
 }
 
-PlanRunScreen convertProgressScreen(RunHooks hooks) { return PlanRunScreen(convertRunSpec(), std::move(hooks)); }
+PlanRunScreen convertProgressScreen(RunHooks hooks) { return PlanRunScreen(convertRunSetup(), std::move(hooks)); }
 
 }  // namespace otx::wizard

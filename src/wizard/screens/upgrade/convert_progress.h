@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "wizard/run/plan_run_screen.h"
-#include "wizard/run/run_spec.h"
+#include "wizard/run/run_setup.h"
 #include "wizard/screens/run/run_failure.h"
 
 namespace otx::wizard {
 
-RunSpec convertRunSpec();
+RunSetup convertRunSetup();
 RunFailure convertFail(const std::vector<std::string>& lines, std::string logFilePath, std::string paramsFilePath);
 PlanRunScreen convertProgressScreen(RunHooks hooks);
 

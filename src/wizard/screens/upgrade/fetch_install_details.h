@@ -12,7 +12,7 @@
 #include "ui/spinner.h"
 #include "ui/viewport.h"
 #include "wizard/run/line_pump.h"
-#include "wizard/run/run_spec.h"
+#include "wizard/run/run_setup.h"
 #include "wizard/screens/planning/version_list.h"
 
 namespace otx::wizard {

@@ -20,21 +20,21 @@ FailureTexts upgradeFailureTexts() {
   return texts;
 }
 
-RunSpec upgradeRunSpec() {
-  RunSpec spec;
-  spec.title = "Upgrade - Review and upgrade";
-  spec.activity = " Upgrading Quarion... ";
-  spec.plan = "qxadm::upgrade";
-  spec.keys = {"primary_host", "compiler_hosts", "current_version", "upgrade_version", "replica_host",
+RunSetup upgradeRunSetup() {
+  RunSetup setup;
+  setup.title = "Upgrade - Review and upgrade";
+  setup.activity = " Upgrading Quarion... ";
+  setup.plan = "qxadm::upgrade";
+  setup.keys = {"primary_host", "compiler_hosts", "current_version", "upgrade_version", "replica_host",
                "primary_postgresql_host", "replica_postgresql_host", "sshUser", "sshKeyPath", kSshPasswordKey,
                kTotalStepsKey, kCurrentStepKey, "download_mode", kConfigKey};
-  spec.job = ParamsJob::kUpgrade;
-  spec.localInventory = false;
+  setup.job = ParamsJob::kUpgrade;
+  setup.localInventory = false;
   // A retried upgrade goes on from where the bar stood.
-  spec.resetBarAtEnd = false;
+  setup.resetBarAtEnd = false;
   // The document names the target version as "version", whatever an earlier
   // step stored under that key.
-  spec.prepare = [](Values& values) -> Status {
+  setup.prepare = [](Values& values) -> Status {
     if (auto target = values.find("upgrade_version"); target != values.end()) {
       values["version"] = target->second;
     } else {
@@ -42,20 +42,20 @@ RunSpec upgradeRunSpec() {
     }
     return {};
   };
-  spec.runForm = [](const Values& filtered) { return paramsRunForm(filtered); };
-  spec.success = [](const RunOutcome& o) {
+  setup.runForm = [](const Values& filtered) { return paramsRunForm(filtered); };
+  setup.success = [](const RunOutcome& o) {
     return tea::Model(UpgradeSuccess({.logFilePath = o.logFilePath,
                                       .paramsFilePath = o.paramsFilePath,
                                       .primaryHostname = textOr(o.data, "primary_host"),
                                       .currentVersion = textOr(o.data, "current_version"),
                                       .upgradeVersion = textOr(o.data, "upgrade_version")}));
   };
-  spec.failure = [](const RunOutcome& o) {
+  setup.failure = [](const RunOutcome& o) {
     return tea::Model(RunFailure(upgradeFailureTexts(), o.output, o.logFilePath, o.paramsFilePath));
   };
-  return spec;
+  return setup;
 }
 
-PlanRunScreen upgradeProgressScreen(RunHooks hooks) { return PlanRunScreen(upgradeRunSpec(), std::move(hooks)); }
+PlanRunScreen upgradeProgressScreen(RunHooks hooks) { return PlanRunScreen(upgradeRunSetup(), std::move(hooks)); }
 
 }  // namespace otx::wizard

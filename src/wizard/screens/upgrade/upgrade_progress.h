@@ -3,12 +3,12 @@
 // live milestones, ending on the upgrade's success or failure screen.
 
 #include "wizard/run/plan_run_screen.h"
-#include "wizard/run/run_spec.h"
+#include "wizard/run/run_setup.h"
 #include "wizard/screens/run/run_failure.h"
 
 namespace otx::wizard {
 
-RunSpec upgradeRunSpec();
+RunSetup upgradeRunSetup();
 FailureTexts upgradeFailureTexts();
 PlanRunScreen upgradeProgressScreen(RunHooks hooks);
 

@@ -30,7 +30,7 @@ struct RunOutcome {
   int totalSteps = 0;
 };
 
-struct RunSpec {
+struct RunSetup {
   std::string title;     // "Install - Review and install"
   std::string activity;  // " Installing Quarion... ", after the spinner
   std::string plan;      // "qxadm::install"
