@@ -33,8 +33,7 @@ tea::Next MainModel::update(const tea::Msg& msg) {
   // CTRL+C is never lost on a full-screen program: it asks through the exit
   // warning, and a second CTRL+C there leaves (the record is written on the way out).
   if (auto* key = std::any_cast<tea::KeyMsg>(&msg); key && key->name() == "ctrl+c") {
-    const bool warningShown = !subscreens_.empty() && subscreens_.back().as<ExitWarning>();
-    return tea::stay(warningShown ? tea::quit() : goToWarningScreen());
+    return tea::stay(warningShown() ? tea::quit() : goToWarningScreen());
   }
   tea::Cmd own = navigate(msg);
   tea::Cmd forwarded = deliver(top(), msg);
@@ -63,10 +62,7 @@ tea::Cmd MainModel::navigate(const tea::Msg& msg) {
   if (std::any_cast<NextScreenMsg>(&msg)) return nextScreen();
   if (std::any_cast<PrevScreenMsg>(&msg)) return prevScreen();
   if (auto* m = std::any_cast<GoToScreenMsg>(&msg)) return goToScreen(m->screenName);
-  if (auto* m = std::any_cast<GotoSubscreenMsg>(&msg)) {
-    subscreens_.push_back(m->subscreen);
-    return enter(subscreens_.back());
-  }
+  if (auto* m = std::any_cast<GotoSubscreenMsg>(&msg)) return pushOverlay(m->subscreen);
   if (std::any_cast<ExitSubscreensMsg>(&msg)) {
     subscreens_.clear();
     return currentScreen_.init();
@@ -159,6 +155,21 @@ tea::Cmd MainModel::goToScreen(const std::string& name) {
   }
   return {};
 }
+
+// An overlay a screen asks for while the exit warning is open (a run's
+// outcome arriving just after CTRL+C) goes under the warning: the warning
+// keeps the keys, so a second CTRL+C still leaves, and the overlay is shown,
+// and asks for its data, once the operator chooses to stay.
+tea::Cmd MainModel::pushOverlay(tea::Model overlay) {
+  if (warningShown()) {
+    subscreens_.insert(subscreens_.end() - 1, std::move(overlay));
+    return size_ ? deliver(subscreens_[subscreens_.size() - 2], *size_) : tea::Cmd{};
+  }
+  subscreens_.push_back(std::move(overlay));
+  return enter(subscreens_.back());
+}
+
+bool MainModel::warningShown() const { return !subscreens_.empty() && subscreens_.back().as<ExitWarning>(); }
 
 // The warning's own init is not run: the step underneath asks for its data,
 // which the warning ignores, and asks again when the warning closes.

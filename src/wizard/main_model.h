@@ -48,6 +48,8 @@ class MainModel {
   tea::Cmd prevStage();
   tea::Cmd goToScreen(const std::string& name);
   tea::Cmd goToWarningScreen();
+  tea::Cmd pushOverlay(tea::Model overlay);
+  bool warningShown() const;
   tea::Cmd returnToLoadSession();
   tea::Cmd show(const Step& step);
   tea::Cmd deliver(tea::Model& screen, const tea::Msg& msg);

@@ -271,18 +271,51 @@ TEST(MainModelTest, WarningOverlayReturnsToTheSameStep) {
   EXPECT_EQ(d.model().overlayCount(), 0u);
 }
 
-TEST(MainModelTest, CtrlCAsksThroughTheWarningAndASecondOneLeaves) {
+// The real warning, the probes elsewhere.
+MainModel wizardWithRealWarning() {
   EntryScreens entry = testEntry();
   entry.exitWarning = [] { return tea::Model(ExitWarning()); };
   ConditionHooks hooks{.runnerUnusable = [] { return false; }};
   auto source = [](ScreenId id, Mode) -> std::optional<tea::Model> { return probe(label(id)); };
-  Driver d(MainModel(std::make_shared<WorkflowTable>(buildWorkflows(source, hooks)), entry));
+  return MainModel(std::make_shared<WorkflowTable>(buildWorkflows(source, hooks)), entry);
+}
+
+TEST(MainModelTest, CtrlCAsksThroughTheWarningAndASecondOneLeaves) {
+  Driver d(wizardWithRealWarning());
   d.init().send(SetWorkflowMsg{kInstallWorkflow});
   d.key("ctrl+c");
   EXPECT_EQ(d.model().overlayCount(), 1u);
   EXPECT_FALSE(d.quitRequested());
   d.key("ctrl+c");
   EXPECT_TRUE(d.quitRequested());
+}
+
+// A run's outcome screen can arrive just after the operator pressed CTRL+C:
+// the warning stays on top, so a second CTRL+C still leaves, and the outcome
+// shows, and asks for its data, once the operator stays.
+TEST(MainModelTest, AnOverlayArrivingUnderTheOpenWarningWaitsBeneathIt) {
+  for (const bool stay : {false, true}) {
+    SCOPED_TRACE(stay ? "stay" : "leave");
+    Driver d(wizardWithRealWarning());
+    d.init().resize(90, 20).send(SetWorkflowMsg{kInstallWorkflow});
+    d.key("ctrl+c");
+    const std::string warning = d.view();
+    tea::Model outcome = probe("outcome");
+    const auto inits = outcome.as<ProbeScreen>()->inits;
+    d.send(GotoSubscreenMsg{outcome});
+    EXPECT_EQ(d.view(), warning);
+    EXPECT_EQ(d.model().overlayCount(), 2u);
+    EXPECT_EQ(*inits, 0);
+    if (!stay) {
+      d.key("ctrl+c");
+      EXPECT_TRUE(d.quitRequested());
+      continue;
+    }
+    d.send(PrevScreenMsg{});  // "No, I want to stay"
+    EXPECT_EQ(d.view(), "outcome");
+    EXPECT_EQ(*inits, 1);
+    EXPECT_FALSE(d.quitRequested());
+  }
 }
 
 TEST(MainModelTest, EveryScreenKnowsTheTerminalSize) {
