@@ -9,6 +9,7 @@
 // false (including a sender blocked in a rendezvous whose value was not yet
 // taken); receive() still drains buffered values and then returns nullopt.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -33,7 +34,7 @@ class Channel {
   // Blocks until the value is taken (capacity 0) or buffered (capacity N).
   // Returns false if the channel is or becomes closed before that.
   bool send(T value) {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock = acquire();
     if (capacity_ == 0) return sendRendezvous(lock, std::move(value));
     waitFor(lock, canSend_, [&] { return closed_ || items_.size() < capacity_; });
     if (closed_) return false;
@@ -45,7 +46,7 @@ class Channel {
 
   // Blocks until a value is available; nullopt once closed and drained.
   std::optional<T> receive() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock = acquire();
     waitFor(lock, canReceive_, [&] { return !items_.empty() || closed_; });
     return takeFront();
   }
@@ -54,7 +55,7 @@ class Channel {
   // time or the channel is closed and drained (closed() tells which).
   template <class Rep, class Period>
   std::optional<T> receiveFor(std::chrono::duration<Rep, Period> timeout) {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock = acquire();
     auto ready = [&] { return !items_.empty() || closed_; };
     spin(lock, ready);
     if (!canReceive_.wait_for(lock, timeout, ready)) return std::nullopt;
@@ -98,30 +99,69 @@ class Channel {
 
   // Waits until `ready` holds. A hand-over between a busy sender and a busy
   // receiver usually completes within microseconds, so the waiter first polls
-  // for a few microseconds before it sleeps: sleeping and being woken costs
-  // two context switches for every value. The poll never yields the processor:
-  // on a loaded machine a yield hands it to another process for a whole time
-  // slice (milliseconds), for every value.
+  // before it sleeps: sleeping and being woken costs two context switches,
+  // tens of microseconds on an idle processor, for every value. The poll never
+  // yields the processor: on a loaded machine a yield hands it to another
+  // process for a whole time slice (milliseconds), for every value.
   template <class Ready>
   void waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready) {
     spin(lock, ready);
     cv.wait(lock, ready);
   }
+  // Polls a change counter without the lock, so the other side can take the
+  // lock and make progress meanwhile. How long it polls adapts: a poll that
+  // ends in success lengthens the next one a little, one that ends in sleep
+  // halves it, so that on a busy machine, where the other side is often not
+  // running at all, polling soon costs next to nothing.
   template <class Ready>
   void spin(std::unique_lock<std::mutex>& lock, Ready& ready) {
-    // Polls a change counter without the lock, so the other side can take
-    // the lock and make progress meanwhile.
-    for (int i = 0; i < kPollsBeforeSleep && !ready();) {
+    if (ready()) return;
+    const int budget = spinMicros_.load(std::memory_order_relaxed);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(budget);
+    unsigned polls = 0;
+    do {
       const std::uint64_t seen = changes_.load(std::memory_order_relaxed);
       lock.unlock();
-      while (i < kPollsBeforeSleep && changes_.load(std::memory_order_acquire) == seen) ++i;
-      lock.lock();
+      bool late = false;
+      while (changes_.load(std::memory_order_acquire) == seen) {
+        cpuRelax();
+        if (++polls % 64 == 0 && std::chrono::steady_clock::now() >= deadline) {
+          late = true;
+          break;
+        }
+      }
+      relock(lock);
+      if (late && !ready()) {
+        spinMicros_.store(std::max(budget - budget / 4, kMinSpinMicros), std::memory_order_relaxed);
+        return;
+      }
+    } while (!ready());
+    spinMicros_.store(std::min(budget + 2, kMaxSpinMicros), std::memory_order_relaxed);
+  }
+  // The other side holds the lock only for a moment: trying again for a
+  // while is far cheaper than sleeping on it and being woken.
+  std::unique_lock<std::mutex> acquire() {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    relock(lock);
+    return lock;
+  }
+  static void relock(std::unique_lock<std::mutex>& lock) {
+    for (int i = 0; i < kLockTries; ++i) {
+      if (lock.try_lock()) return;
+      cpuRelax();
     }
+    lock.lock();
+  }
+  static constexpr int kLockTries = 200;
+  static void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
   }
   // Records a change of state for spinning waiters. Caller holds the lock.
   void changed() { changes_.fetch_add(1, std::memory_order_release); }
-  // A few microseconds of polling.
-  static constexpr int kPollsBeforeSleep = 4000;
+  static constexpr int kMinSpinMicros = 4;
+  static constexpr int kMaxSpinMicros = 50;
 
   // One sender offers at a time; the others wait for the slot. The offer is
   // delivered once `taken_` passes the count observed when it was placed.
@@ -149,6 +189,7 @@ class Channel {
   bool offering_ = false;
   bool closed_ = false;
   std::atomic<std::uint64_t> changes_{0};
+  std::atomic<int> spinMicros_{kMaxSpinMicros};
 };
 
 template <class T>
