@@ -8,6 +8,8 @@ extern const char otx_asset_manifest_json_begin[];
 extern const char otx_asset_manifest_json_end[];
 extern const char otx_asset_versions_json_begin[];
 extern const char otx_asset_versions_json_end[];
+extern const char otx_asset_project_version_begin[];
+extern const char otx_asset_project_version_end[];
 }
 
 namespace otx::runner {
@@ -22,6 +24,10 @@ std::string_view manifestJson() {
 
 std::string_view versionsJson() {
   return {otx_asset_versions_json_begin, otx_asset_versions_json_end};
+}
+
+std::string_view projectVersion() {
+  return {otx_asset_project_version_begin, otx_asset_project_version_end};
 }
 
 }  // namespace otx::runner

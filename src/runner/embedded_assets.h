@@ -15,5 +15,8 @@ std::span<const std::byte> projectArchive();
 std::string_view manifestJson();
 // "files/versions.json": the product versions offered for installation.
 std::string_view versionsJson();
+// The archive's "VERSION" file, carried beside it as well, so that checking an
+// unpacked project needs no look inside the archive.
+std::string_view projectVersion();
 
 }  // namespace otx::runner

@@ -1,11 +1,11 @@
 #include "runner/project_archive.h"
 
 #include <spdlog/spdlog.h>
-#include <zip.h>
 
 #include <memory>
 
 #include "platform/filesystem.h"
+#include "runner/zip_api.h"
 
 namespace otx::runner {
 
@@ -20,28 +20,33 @@ constexpr std::uint32_t kDefaultFileMode = 0644;
 constexpr std::uint32_t kDirectoryMode = 0755;
 constexpr std::uint32_t kWritableByOthers = 022;
 
+// The libzip table. Every path here opens the archive first, and only goes
+// on once that found the library, so it is loaded by the time this is used.
+const ZipApi& zip() { return **zipApi(); }
+
 struct ZipClose {
-  void operator()(zip_t* za) const { zip_discard(za); }
+  void operator()(zip_t* za) const { zip().discard(za); }
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipClose>;
 
 // A libzip error_t that is always released.
 struct ZipError {
-  ZipError() { zip_error_init(&err); }
-  ~ZipError() { zip_error_fini(&err); }
+  ZipError() { zip().errorInit(&err); }
+  ~ZipError() { zip().errorFini(&err); }
   ZipError(const ZipError&) = delete;
   ZipError& operator=(const ZipError&) = delete;
-  Error error() { return Error(zip_error_strerror(&err)); }
+  Error error() { return Error(zip().errorStrerror(&err)); }
   zip_error_t err;
 };
 
 Result<ZipArchive> openArchive(std::span<const std::byte> bytes) {
+  if (auto api = zipApi(); !api) return fail(api.error());
   ZipError ze;
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze.err);
+  zip_source_t* src = zip().sourceBufferCreate(bytes.data(), bytes.size(), 0, &ze.err);
   if (src == nullptr) return fail(ze.error());
-  zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &ze.err);
+  zip_t* za = zip().openFromSource(src, ZIP_RDONLY, &ze.err);
   if (za == nullptr) {
-    zip_source_free(src);
+    zip().sourceFree(src);
     return fail(ze.error());
   }
   return ZipArchive(za);
@@ -51,7 +56,7 @@ Result<ZipArchive> openArchive(std::span<const std::byte> bytes) {
 std::uint32_t unixMode(zip_t* za, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(za, index, 0, &system, &attributes) != 0) return 0;
+  if (zip().fileGetExternalAttributes(za, index, 0, &system, &attributes) != 0) return 0;
   if (system != ZIP_OPSYS_UNIX) return 0;
   return attributes >> 16;
 }
@@ -66,7 +71,7 @@ class ZipEntry {
  public:
   explicit ZipEntry(zip_file_t* file) : file_(file) {}
   ~ZipEntry() {
-    if (file_ != nullptr) zip_fclose(file_);
+    if (file_ != nullptr) zip().fclose(file_);
   }
   ZipEntry(const ZipEntry&) = delete;
   ZipEntry& operator=(const ZipEntry&) = delete;
@@ -75,9 +80,9 @@ class ZipEntry {
   Status close() {
     zip_file_t* file = file_;
     file_ = nullptr;
-    if (int rc = zip_fclose(file); rc != 0) {
+    if (int rc = zip().fclose(file); rc != 0) {
       ZipError ze;
-      zip_error_set(&ze.err, rc, 0);
+      zip().errorSet(&ze.err, rc, 0);
       return fail(ze.error());
     }
     return {};
@@ -97,13 +102,13 @@ Status unpackFile(zip_t* za, zip_uint64_t index, const std::string& target, std:
   auto out = platform::createNewFile(target, mode);
   if (!out) return failWrap("error opening file", out.error());
 
-  ZipEntry entry(zip_fopen_index(za, index, 0));
-  if (entry.get() == nullptr) return failWrap("error opening file in archive", Error(zip_strerror(za)));
+  ZipEntry entry(zip().fopenIndex(za, index, 0));
+  if (entry.get() == nullptr) return failWrap("error opening file in archive", Error(zip().strerror(za)));
 
   std::byte buf[64 * 1024];
   for (;;) {
-    zip_int64_t n = zip_fread(entry.get(), buf, sizeof buf);
-    if (n < 0) return failWrap("error copying file", Error(zip_file_strerror(entry.get())));
+    zip_int64_t n = zip().fread(entry.get(), buf, sizeof buf);
+    if (n < 0) return failWrap("error copying file", Error(zip().fileStrerror(entry.get())));
     if (n == 0) break;
     if (auto st = (*out)->write(std::span(buf, static_cast<std::size_t>(n))); !st) {
       return failWrap("error copying file", st.error());
@@ -130,19 +135,19 @@ Result<std::string> entryTarget(const std::string& destination, std::string_view
 Result<std::string> getVersionFromZip(std::span<const std::byte> archive) {
   auto za = openArchive(archive);
   if (!za) return failWrap("error reading zip archive", za.error());
-  const zip_int64_t count = zip_get_num_entries(za->get(), 0);
+  const zip_int64_t count = zip().getNumEntries(za->get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
-    const char* name = zip_get_name(za->get(), index, ZIP_FL_ENC_RAW);
+    const char* name = zip().getName(za->get(), index, ZIP_FL_ENC_RAW);
     if (name == nullptr || std::string_view(name) != "VERSION") continue;
 
-    ZipEntry entry(zip_fopen_index(za->get(), index, 0));
-    if (entry.get() == nullptr) return failWrap("Error opening VERSION file", Error(zip_strerror(za->get())));
+    ZipEntry entry(zip().fopenIndex(za->get(), index, 0));
+    if (entry.get() == nullptr) return failWrap("Error opening VERSION file", Error(zip().strerror(za->get())));
     std::string content;
     char buf[4096];
     for (;;) {
-      zip_int64_t n = zip_fread(entry.get(), buf, sizeof buf);
-      if (n < 0) return failWrap("Error reading VERSION file", Error(zip_file_strerror(entry.get())));
+      zip_int64_t n = zip().fread(entry.get(), buf, sizeof buf);
+      if (n < 0) return failWrap("Error reading VERSION file", Error(zip().fileStrerror(entry.get())));
       if (n == 0) break;
       content.append(buf, static_cast<std::size_t>(n));
     }
@@ -155,11 +160,11 @@ Status unzip(std::span<const std::byte> archive, const std::string& destination)
   auto za = openArchive(archive);
   if (!za) return failWrap("error reading zip archive", za.error());
 
-  const zip_int64_t count = zip_get_num_entries(za->get(), 0);
+  const zip_int64_t count = zip().getNumEntries(za->get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
-    const char* rawName = zip_get_name(za->get(), index, ZIP_FL_ENC_RAW);
-    if (rawName == nullptr) return failWrap("error reading zip archive", Error(zip_strerror(za->get())));
+    const char* rawName = zip().getName(za->get(), index, ZIP_FL_ENC_RAW);
+    if (rawName == nullptr) return failWrap("error reading zip archive", Error(zip().strerror(za->get())));
     const std::string_view name(rawName);
     const std::uint32_t mode = unixMode(za->get(), index);
     auto entry = entryTarget(destination, name, mode);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/filesystem.h"
+#include "runner/embedded_assets.h"
 #include "runner/project_test_util.h"
 
 namespace otx::runner {
@@ -22,6 +23,8 @@ TEST(ProjectArchive, VersionComesFromTheFirstVersionEntry) {
   auto carried = getVersionFromZip();
   ASSERT_TRUE(carried) << carried.error().message();
   EXPECT_EQ(*carried, "1.1.19\n");
+  // The copy carried beside the archive, which the folder check reads, is the same.
+  EXPECT_EQ(projectVersion(), *carried);
 
   auto zip = makeZip({{"docs/VERSION", kUnixFile | 0644, "nested\n"},
                       {"VERSION.old", kUnixFile | 0644, "1.0.0"},

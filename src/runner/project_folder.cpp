@@ -73,8 +73,7 @@ namespace {
 // (besides the inventory the program writes), the carried version and every
 // digest. Anything else is a reason to rebuild; only an unreadable listing or
 // file is an error.
-Result<bool> folderIsWhole(const std::string& folder, const ProjectContent& content,
-                           const std::string& archiveVersion) {
+Result<bool> folderIsWhole(const std::string& folder, const ProjectContent& content) {
   auto tree = platform::listTree(folder);
   if (!tree) {
     spdlog::debug("rebuilding the project folder: {}", tree.error().message());
@@ -111,9 +110,9 @@ Result<bool> folderIsWhole(const std::string& folder, const ProjectContent& cont
 
   auto version = platform::readFile(platform::joinPath(folder, kVersionFile), platform::kSmallFileLimit);
   if (!version) return failWrap("error reading version file", version.error());
-  if (*version != archiveVersion) return false;
+  if (*version != content.version) return false;
 
-  auto valid = validateAgainstManifest(*platform::fileSystem(), folder, content.manifest);
+  auto valid = validateAgainstManifest(*platform::fileSystem(), folder, *manifest);
   if (!valid) return failWrap("error validating project", valid.error());
   return *valid;
 }
@@ -149,9 +148,7 @@ Status checkSarvikProject(const SProjectPather& pather, const ProjectContent& co
   auto exists = projectExists(pather);
   if (!exists) return failWrap("error checking if project exists", exists.error());
   if (*exists) {
-    auto archiveVersion = getVersionFromZip(content.archive);
-    if (!archiveVersion) return fail(archiveVersion.error());
-    auto whole = folderIsWhole(*path, content, *archiveVersion);
+    auto whole = folderIsWhole(*path, content);
     if (!whole) return fail(whole.error());
     if (*whole) return {};
   }

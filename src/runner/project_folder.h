@@ -46,10 +46,11 @@ Result<std::string> sProjectPath();
 Status initialise(const SarvikProjectChecker& checker);
 
 // The carried content the check compares the folder with. The defaults are
-// the program's own archive and manifest.
+// the program's own archive, manifest and version.
 struct ProjectContent {
   std::span<const std::byte> archive = projectArchive();
   std::string_view manifest = manifestJson();
+  std::string_view version = projectVersion();  // the archive's "VERSION" file
 };
 
 // The folder check and repair. Every error text names the failing step

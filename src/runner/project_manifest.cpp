@@ -14,7 +14,9 @@ constexpr std::size_t kChunk = 128 * 1024;
 // One digest and one read buffer, reused for every file of a check.
 class Hasher {
  public:
-  Hasher() : buffer_(std::make_unique<std::byte[]>(kChunk)) {}
+  // Not zeroed: only the bytes a read fills are used, so the pages of a large
+  // buffer are touched only as far as the files need.
+  Hasher() : buffer_(std::make_unique_for_overwrite<std::byte[]>(kChunk)) {}
 
   Result<std::string> hashFile(platform::FileSystem& fs, const std::string& path) {
     auto file = fs.open(path);
@@ -65,7 +67,10 @@ Result<bool> validateAgainstManifest(platform::FileSystem& fs, const std::string
                                      std::string_view manifestJson) {
   auto manifest = decodeManifest(manifestJson);
   if (!manifest) return failWrap("error decoding manifest:", manifest.error());
+  return validateAgainstManifest(fs, folder, *manifest);
+}
 
+Result<bool> validateAgainstManifest(platform::FileSystem& fs, const std::string& folder, const Manifest& manifest) {
   const char sep = platform::pathSeparator();
   // One path buffer: the folder prefix stays, each entry's path replaces the rest.
   std::string full = folder;
@@ -73,7 +78,7 @@ Result<bool> validateAgainstManifest(platform::FileSystem& fs, const std::string
   const std::size_t prefix = full.size();
   Hasher hasher;
 
-  for (const auto& entry : manifest->files) {
+  for (const auto& entry : manifest.files) {
     full.resize(prefix);
     full += entry.path;
     if (sep != '/') {

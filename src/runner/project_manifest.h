@@ -35,5 +35,7 @@ Result<std::string> calculateSha256(platform::FileSystem& fs, const std::string&
 // makes the folder invalid; a file that cannot be read is an error.
 Result<bool> validateAgainstManifest(platform::FileSystem& fs, const std::string& folder,
                                      std::string_view manifestJson);
+// The same check against a manifest already decoded.
+Result<bool> validateAgainstManifest(platform::FileSystem& fs, const std::string& folder, const Manifest& manifest);
 
 }  // namespace otx::runner
