@@ -63,8 +63,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened at run time, so not found by the dependency scan: libcurl for the
-# runner's download, gpgv to check its signature.
+# Opened at run time, so not found by the dependency scan: libzip to unpack
+# the carried project (every command needs it on the first run), libcurl for
+# the runner's download, gpgv to check its signature.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libzip4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, gpgv")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
