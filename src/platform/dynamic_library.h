@@ -21,6 +21,15 @@ class DynamicLibrary {
   // The address of the exported symbol `name`; an error when it is missing.
   Result<void*> symbol(const char* name) const;
 
+  // Sets the function pointer `target` to the exported function `name`.
+  template <class Fn>
+  Status bind(const char* name, Fn& target) const {
+    auto address = symbol(name);
+    if (!address) return fail(address.error());
+    target = reinterpret_cast<Fn>(*address);
+    return {};
+  }
+
   // The name it was opened by.
   const std::string& name() const { return name_; }
 

@@ -7,18 +7,6 @@
 #include "base/crypto.h"
 
 namespace otx::runner {
-namespace {
-
-template <class Fn>
-Status bind(const platform::DynamicLibrary& library, const char* name, Fn& target) {
-  auto address = library.symbol(name);
-  if (!address) return fail(address.error());
-  target = reinterpret_cast<Fn>(*address);
-  return {};
-}
-
-}  // namespace
-
 std::span<const char* const> curlLibraryNames() {
   // The versioned name: the runtime package ships it, the -dev package only
   // adds the unversioned link.
@@ -35,12 +23,12 @@ Result<CurlApi> loadCurlApi(std::span<const char* const> names) {
   CurlApi api;
   api.library = std::make_shared<platform::DynamicLibrary>(std::move(*library));
   const platform::DynamicLibrary& lib = *api.library;
-  for (const Status& bound : {bind(lib, "curl_global_init", api.globalInit), bind(lib, "curl_easy_init", api.easyInit),
-                              bind(lib, "curl_easy_setopt", api.easySetopt),
-                              bind(lib, "curl_easy_perform", api.easyPerform),
-                              bind(lib, "curl_easy_getinfo", api.easyGetinfo),
-                              bind(lib, "curl_easy_cleanup", api.easyCleanup),
-                              bind(lib, "curl_easy_strerror", api.easyStrerror)}) {
+  for (const Status& bound : {lib.bind("curl_global_init", api.globalInit), lib.bind("curl_easy_init", api.easyInit),
+                              lib.bind("curl_easy_setopt", api.easySetopt),
+                              lib.bind("curl_easy_perform", api.easyPerform),
+                              lib.bind("curl_easy_getinfo", api.easyGetinfo),
+                              lib.bind("curl_easy_cleanup", api.easyCleanup),
+                              lib.bind("curl_easy_strerror", api.easyStrerror)}) {
     if (!bound) return failWrap("the libcurl found cannot serve downloads", bound.error());
   }
   return api;

@@ -6,18 +6,6 @@
 #include "runner/zip_api.h"
 
 namespace otx::runner {
-namespace {
-
-template <class Fn>
-Status bind(const platform::DynamicLibrary& library, const char* name, Fn& target) {
-  auto address = library.symbol(name);
-  if (!address) return fail(address.error());
-  target = reinterpret_cast<Fn>(*address);
-  return {};
-}
-
-}  // namespace
-
 std::span<const char* const> zipLibraryNames() {
   // The versioned name: the runtime package ships it, the -dev package only
   // adds the unversioned link.
@@ -35,15 +23,15 @@ Result<ZipApi> loadZipApi(std::span<const char* const> names) {
   const platform::DynamicLibrary& lib = *shared;
   ZipApi api;
   for (const Status& bound :
-       {bind(lib, "zip_source_buffer_create", api.sourceBufferCreate), bind(lib, "zip_source_free", api.sourceFree),
-        bind(lib, "zip_open_from_source", api.openFromSource), bind(lib, "zip_discard", api.discard),
-        bind(lib, "zip_get_num_entries", api.getNumEntries), bind(lib, "zip_get_name", api.getName),
-        bind(lib, "zip_file_get_external_attributes", api.fileGetExternalAttributes),
-        bind(lib, "zip_fopen_index", api.fopenIndex), bind(lib, "zip_fread", api.fread),
-        bind(lib, "zip_fclose", api.fclose), bind(lib, "zip_strerror", api.strerror),
-        bind(lib, "zip_file_strerror", api.fileStrerror), bind(lib, "zip_error_init", api.errorInit),
-        bind(lib, "zip_error_fini", api.errorFini), bind(lib, "zip_error_set", api.errorSet),
-        bind(lib, "zip_error_strerror", api.errorStrerror)}) {
+       {lib.bind("zip_source_buffer_create", api.sourceBufferCreate), lib.bind("zip_source_free", api.sourceFree),
+        lib.bind("zip_open_from_source", api.openFromSource), lib.bind("zip_discard", api.discard),
+        lib.bind("zip_get_num_entries", api.getNumEntries), lib.bind("zip_get_name", api.getName),
+        lib.bind("zip_file_get_external_attributes", api.fileGetExternalAttributes),
+        lib.bind("zip_fopen_index", api.fopenIndex), lib.bind("zip_fread", api.fread),
+        lib.bind("zip_fclose", api.fclose), lib.bind("zip_strerror", api.strerror),
+        lib.bind("zip_file_strerror", api.fileStrerror), lib.bind("zip_error_init", api.errorInit),
+        lib.bind("zip_error_fini", api.errorFini), lib.bind("zip_error_set", api.errorSet),
+        lib.bind("zip_error_strerror", api.errorStrerror)}) {
     if (!bound) return failWrap("the libzip found cannot read the project archive", bound.error());
   }
   api.library = std::move(shared);
