@@ -262,11 +262,11 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
     // Dropped only after this thread's last use of shared program state: the
     // program's exit waits for the list of live runs to empty.
     std::shared_ptr<void> live;
-    if (auto started = process->start(); !started) {
+    if (auto started = startLiveRun(process); !started) {
       spdlog::debug("{}", started.error().message());
       exited->store(true);
     } else {
-      live = trackLiveRun(process);
+      live = std::move(*started);
       auto waited = process->wait();
       exited->store(true);
       if (!waited) {

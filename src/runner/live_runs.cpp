@@ -34,13 +34,16 @@ bool waitEmpty(Registry& r, std::chrono::milliseconds limit, Each each) {
 
 }  // namespace
 
-std::shared_ptr<void> trackLiveRun(std::shared_ptr<platform::Process> process) {
+Result<std::shared_ptr<void>> startLiveRun(std::shared_ptr<platform::Process> process) {
   static const bool registered = (std::atexit(endAtExit), true);
   (void)registered;
   Registry& r = registry();
   std::list<std::shared_ptr<platform::Process>>::iterator at;
   {
+    // Under the lock, so that endLiveRuns() sees the runner as soon as it can
+    // have done anything.
     std::lock_guard lock(r.mu);
+    if (auto started = process->start(); !started) return fail(started.error());
     at = r.live.insert(r.live.end(), std::move(process));
   }
   return std::shared_ptr<void>(nullptr, [at](void*) {

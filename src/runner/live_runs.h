@@ -10,9 +10,12 @@
 
 namespace otx::runner {
 
-// Keeps `process` on the list until the returned token is dropped. The first
-// call arranges for endLiveRuns() to run when the program exits.
-[[nodiscard]] std::shared_ptr<void> trackLiveRun(std::shared_ptr<platform::Process> process);
+// Starts `process` and keeps it on the list until the returned token is
+// dropped. Starting and listing are one step for endLiveRuns(): a runner that
+// has started (and may already have written its first line) is always on the
+// list it signals. The first call arranges for endLiveRuns() to run when the
+// program exits. The error is the start's.
+[[nodiscard]] Result<std::shared_ptr<void>> startLiveRun(std::shared_ptr<platform::Process> process);
 
 // Asks every listed runner's group to terminate, waits up to `grace` for their
 // tokens to be dropped, then kills the groups still listed and waits a moment
