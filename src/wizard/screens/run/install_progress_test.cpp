@@ -76,7 +76,7 @@ class InstallProgressTest : public testing::ScreenTest {
   std::vector<std::string> records() const {
     std::vector<std::string> names;
     if (!fs::exists("data")) return names;
-    for (const auto& e : fs::directory_iterator("data")) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator("data")) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
