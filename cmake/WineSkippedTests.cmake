@@ -27,15 +27,26 @@ set(OTX_EMULATOR_SKIPPED_runner_tests
   CommandLineInstallTest.*
   PlanActionTest.*
   PlanActionDeathTest.*
-  # Unix modes, symbolic links and POSIX paths in the project folder's checks.
-  ProjectManifest.*
-  Cases/ProjectManifestValidationTest.*
-  Cases/ProjectFolderRepairTest.*
-  ProjectLock.*
-  ProjectFolderTest.*
+  # Unix modes (chmod making a folder or file writable by others has no
+  # effect on Windows, where access is in ACLs) and symbolic links in the
+  # project folder's checks and repair. The other repair cases run.
+  Cases/ProjectFolderRepairTest.DamagedFoldersAreRecreatedOthersKept/FolderWritableByGroup
+  Cases/ProjectFolderRepairTest.DamagedFoldersAreRecreatedOthersKept/ProjectFolderWritableByOthers
+  Cases/ProjectFolderRepairTest.DamagedFoldersAreRecreatedOthersKept/TaskWritableByOthers
+  Cases/ProjectFolderRepairTest.DamagedFoldersAreRecreatedOthersKept/SubfolderReplacedByALinkToACopy
+  ProjectFolderTest.ALeftoverPartialFolderIsRemovedAndFoldersGetFixedModes
+  ProjectFolderTest.FolderReplacedByALinkIsRebuiltAndTheLinkedCopyUntouched
+  ProjectFolderTest.MissingFolderIsCreatedWithEveryArchiveEntry
   ProjectArchive.UnpacksFoldersAndFilesWithTheirModes
   # Host-name lookups of this machine as Wine reports them.
   InventoryTest.*)
+
+set(OTX_EMULATOR_SKIPPED_ui_tests
+  # Symbolic links cannot be made under Wine (the C++ library reports them
+  # unimplemented there).
+  PickerTest.ListsFoldersFirstInByteOrderAndHidesDotEntriesUnlessAsked
+  PickerTest.NamesAndLinksAreDrawnOnOneRowEach
+  PickerTest.LinksOpenWhenTheirTargetIsAFolderAndNothingHappensOnBrokenOnes)
 
 set(OTX_EMULATOR_SKIPPED_cli_tests
   # /bin/sh reads the quoted words back; POSIX shell quoting.
@@ -44,7 +55,19 @@ set(OTX_EMULATOR_SKIPPED_cli_tests
   CommandTreeTest.PlanCommandsPassFileAndRunnerFlags)
 
 set(OTX_EMULATOR_SKIPPED_wizard_tests
+  # The runner stand-in these runs start is the Python program tools/sarvik-sim.
+  InstallProgressTest.ASuccessfulRunLogsEveryLineSavesItsRecordAndShowsTheConsole
+  InstallProgressTest.AFailedRunShowsTheRunnersLinesAndKeepsTheFailureRecord
+  InstallProgressTest.AHugeLineIsLoggedCutAndTheLinesAfterItArrive
+  InstallProgressTest.ARecordThatCannotBeWrittenLeavesTheRunToEndAsUsual
   # The session record's owner-only checks are Unix modes; a key file's
   # readability is a Unix mode too.
   SessionFilterTest.QuitWritesTheRecordWithTheWorkflowAndSealedPassword
-  SshScreensTest.ATypedKeyPathMustNameAReadableFile)
+  SshScreensTest.ATypedKeyPathMustNameAReadableFile
+  # Reads the picked key's Unix permission text in the listing.
+  KeyPickerTest.ComingBackResumesInTheStoredFolderOnThePickedKey
+  # Raises a termination signal in the test process and reads Unix modes: on
+  # Windows a raised signal ends the process, as a console's close does.
+  OutcomeRecord.*
+  # Unix modes of the outcome record and its folder (Windows: ACLs, not yet set).
+  ParamsDocumentTest.SavedFormIsPrivateSortedTabIndentedAndHoldsThePasswordForItsOwner)

@@ -44,7 +44,10 @@ std::string fromWide(const std::wstring& wide) {
 Result<HANDLE> openHandle(const std::string& path, DWORD access, DWORD disposition) {
   auto wide = toWide(path);
   if (!wide) return fail(wide.error());
-  HANDLE h = CreateFileW(wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, disposition,
+  // A file is read as on POSIX systems even while another process holds it
+  // open for writing (the project lock's holder, say); writers share reading only.
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE | (access == GENERIC_READ ? FILE_SHARE_WRITE : 0);
+  HANDLE h = CreateFileW(wide->c_str(), access, share, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(pathError("open", path, GetLastError()));
   return h;
@@ -119,7 +122,16 @@ class WindowsFileSystem final : public FileSystem {
     } else {
       info.kind = FileKind::kRegular;
     }
-    info.mode = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    // Windows keeps access in ACLs, not mode bits. The bits reported are the
+    // owner's only, as listTree() reports them: "writable by others" from the
+    // read-only flag alone made the project folder look open to everybody, so
+    // every command rebuilt it.
+    const bool directory = info.kind == FileKind::kDirectory;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+      info.mode = directory ? 0555 : 0444;
+    } else {
+      info.mode = directory ? 0755 : 0644;
+    }
     info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return info;
   }

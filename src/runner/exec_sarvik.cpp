@@ -7,12 +7,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <latch>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "base/countdown.h"
 #include "base/json_text.h"
 #include "base/log.h"
 #include "base/terminal_text.h"
@@ -225,7 +225,7 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
   if (!errPipe) return failWrap("error creating sarvik output pipe", errPipe.error());
 
   SarvikRun run{makeChannel<std::string>(0), makeChannel<int>(1)};
-  auto readersDone = std::make_shared<std::latch>(2);
+  auto readersDone = std::make_shared<Countdown>(2);
   auto exited = std::make_shared<std::atomic<bool>>(false);
 
   auto reader = [output = run.output, readersDone, exited](platform::InputPipe pipe) {
@@ -243,7 +243,7 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
         },
         output);
     pipe.close();
-    readersDone->count_down();
+    readersDone->countDown();
   };
   std::thread(reader, std::move(*outPipe)).detach();
   std::thread(reader, std::move(*errPipe)).detach();

@@ -48,6 +48,15 @@ TEST(ProjectManifest, DigestErrorsNameTheFile) {
   EXPECT_THAT(unreadable.error().message(), StartsWith("failed to copy file contents to hash /p/unreadable: "));
 }
 
+// A path inside the folder "/f", spelled the way the check builds it on this
+// platform (with its own separator between the folder and the entry).
+std::string inF(std::string_view relative) {
+  std::string path = "/f";
+  path += platform::pathSeparator();
+  for (char c : relative) path += c == '/' ? platform::pathSeparator() : c;
+  return path;
+}
+
 constexpr const char* kManifest = R"({"files": [
   {"path": "VERSION", "hash": "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
   {"path": "tasks/abc.sh", "hash": "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}
@@ -66,8 +75,8 @@ class ProjectManifestValidationTest : public ::testing::TestWithParam<Validation
 TEST_P(ProjectManifestValidationTest, FolderAgainstManifest) {
   platform::MemoryFileSystem fs;
   fs.addDirectory("/f");
-  fs.addFile("/f/VERSION", "");
-  fs.addFile("/f/tasks/abc.sh", "abc", 0755);
+  fs.addFile(inF("VERSION"), "");
+  fs.addFile(inF("tasks/abc.sh"), "abc", 0755);
   GetParam().change(fs);
 
   auto valid = validateAgainstManifest(fs, "/f", kManifest);
@@ -80,25 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValidationCase{"AllMatch", [](platform::MemoryFileSystem&) {}, true},
         ValidationCase{"ExtraFileIgnored",
-                       [](platform::MemoryFileSystem& fs) { fs.addFile("/f/inventory.yaml", "---\n", 0600); }, true},
+                       [](platform::MemoryFileSystem& fs) { fs.addFile(inF("inventory.yaml"), "---\n", 0600); }, true},
         ValidationCase{"LastFileMissing",
-                       [](platform::MemoryFileSystem& fs) { ASSERT_TRUE(fs.remove("/f/tasks/abc.sh")); }, false},
+                       [](platform::MemoryFileSystem& fs) { ASSERT_TRUE(fs.remove(inF("tasks/abc.sh"))); }, false},
         ValidationCase{"ContentChanged",
-                       [](platform::MemoryFileSystem& fs) { fs.addFile("/f/tasks/abc.sh", "abd", 0755); }, false},
+                       [](platform::MemoryFileSystem& fs) { fs.addFile(inF("tasks/abc.sh"), "abd", 0755); }, false},
         ValidationCase{"DirectoryInPlaceOfFile",
-                       [](platform::MemoryFileSystem& fs) { fs.addDirectory("/f/tasks/abc.sh"); }, false}),
+                       [](platform::MemoryFileSystem& fs) { fs.addDirectory(inF("tasks/abc.sh")); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProjectManifest, ValidationErrors) {
   platform::MemoryFileSystem fs;
-  fs.addFile("/f/VERSION", "");
-  fs.addFile("/f/tasks/abc.sh", "abc");
-  fs.failReads("/f/tasks/abc.sh");
+  fs.addFile(inF("VERSION"), "");
+  fs.addFile(inF("tasks/abc.sh"), "abc");
+  fs.failReads(inF("tasks/abc.sh"));
 
   auto unreadable = validateAgainstManifest(fs, "/f", kManifest);
   ASSERT_FALSE(unreadable);
   EXPECT_THAT(unreadable.error().message(),
-              StartsWith("error calculating hash for /f/tasks/abc.sh: failed to copy file contents to hash "));
+              StartsWith("error calculating hash for " + inF("tasks/abc.sh") + ": failed to copy file contents to hash "));
 
   for (const char* bad : {"not json", R"({"files": 3})", R"({"files": [{"path": "VERSION"}]})", "{}"}) {
     auto decoded = validateAgainstManifest(fs, "/f", bad);
@@ -121,7 +130,8 @@ TEST(ProjectManifest, CarriedManifestListsEveryArchiveFileInPathOrder) {
     EXPECT_LT(previous, f.path) << "path order";
     previous = f.path;
     listed.insert(f.path);
-    EXPECT_THAT(f.hash, ::testing::MatchesRegex("[0-9a-f]{64}")) << f.path;
+    EXPECT_EQ(f.hash.size(), 64u) << f.path;
+    EXPECT_EQ(f.hash.find_first_not_of("0123456789abcdef"), std::string::npos) << f.path;
   }
   EXPECT_EQ(listed, archiveFiles);
   EXPECT_TRUE(listed.contains("tasks/install_module.sh"));

@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <future>
-#include <latch>
 #include <mutex>
 #include <thread>
 
+#include "base/countdown.h"
 #include "platform/pty.h"
 #include "platform/tty.h"
 
@@ -76,12 +76,12 @@ struct PipeRig {
 
 TEST(Program, SequenceWaitsForEachMessageAndBatchRunsConcurrently) {
   Probe p;
-  auto meet = std::make_shared<std::latch>(2);
+  auto meet = std::make_shared<Countdown>(2);
   // Both halves of the batch wait for each other: they finish only when they
   // run at the same time. The sequence's slow first step must still come first.
   auto half = [meet](std::string name) -> Cmd {
     return [meet, name] {
-      meet->arrive_and_wait();
+      meet->arriveAndWait();
       return Msg(Text{name});
     };
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/headless.h"
 #include "wizard/messages.h"
 #include "wizard/run/plan_run_test_util.h"
@@ -97,9 +99,12 @@ TEST_F(PlanRunScreenTest, TheExitStatusNamesTheRecordAndTheScreenThatFollows) {
     EXPECT_TRUE(path.ends_with(".json"));
     EXPECT_EQ(path.size(), std::string(c.prefix).size() + 15 + 5);  // the stamp, then ".json"
     EXPECT_EQ(readText(values, "console_password"), "pw");
-    EXPECT_TRUE(outcomeOf(h).paramsFilePath.ends_with(path.substr(4)));
-    EXPECT_TRUE(outcomeOf(h).paramsFilePath.starts_with("/"));
-    EXPECT_TRUE(outcomeOf(h).logFilePath.ends_with("/OTXLog_1.log"));
+    // Shown as absolute paths, in the platform's spelling.
+    const std::filesystem::path shownRecord(outcomeOf(h).paramsFilePath);
+    EXPECT_TRUE(shownRecord.is_absolute()) << shownRecord;
+    EXPECT_EQ(shownRecord.filename(), std::filesystem::path(path).filename());
+    EXPECT_EQ(shownRecord.parent_path().filename(), "data");
+    EXPECT_EQ(std::filesystem::path(outcomeOf(h).logFilePath).filename(), "OTXLog_1.log");
   }
 }
 
@@ -144,7 +149,7 @@ TEST_F(PlanRunScreenTest, AStartErrorShowsWhyAndOffersOnlyTheWayOut) {
   const std::string v = h.view();
   EXPECT_TRUE(shows(v, "Progress: 98%")) << v;
   EXPECT_TRUE(shows(v, "💔 Something went wrong!\n\nerror getting Sarvik project path: no home\n"));
-  EXPECT_TRUE(shows(v, "Please check the full logs here /"));
+  EXPECT_TRUE(shows(v, "Please check the full logs here "));
   EXPECT_TRUE(shows(v, "OTXLog_1.log for more information."));
   EXPECT_TRUE(shows(v, "CTRL+E: exit"));
   EXPECT_TRUE(runner.record->saved.empty());

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/filesystem.h"
 #include "support/headless.h"
 #include "wizard/messages.h"
 #include "wizard/screens/screen_test_util.h"
@@ -29,7 +30,8 @@ class KeyPickerTest : public testing::ScreenTest {
       testing::writeText(at(name), "x");
     }
   }
-  std::string at(const std::string& rel = "") const { return rel.empty() ? home_.path() : home_.path() + "/" + rel; }
+  // A path in the test home, spelled the way the picker spells it here.
+  std::string at(const std::string& rel = "") const { return platform::joinPath(home_.path(), rel); }
   Headless<SshKeyFilePicker> visit(Values stored = {}) {
     Headless<SshKeyFilePicker> h{SshKeyFilePicker(Mode::kInstall, at())};
     h.init().send(ReceiveDataMsg{std::move(stored)});
