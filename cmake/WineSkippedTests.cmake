@@ -13,7 +13,10 @@ set(OTX_EMULATOR_SKIPPED_platform_tests
   # POSIX path spelling (forward slashes, a leading "/") and Unix mode bits.
   Filesystem.JoinCleansTheResult
   Posix/CleanPathTest.*
-  OsFilesystemTest.WriteFileSetsTheModeEvenOnAnExistingFile)
+  OsFilesystemTest.WriteFileSetsTheModeEvenOnAnExistingFile
+  # Wine does not keep the access list a file is given: one set with
+  # SetSecurityInfo reads back as Wine's default list of three entries.
+  OwnerOnlyOnWindows.*)
 
 set(OTX_EMULATOR_SKIPPED_runner_tests
   # The runner stand-ins of these tests are /bin/sh scripts, and the download

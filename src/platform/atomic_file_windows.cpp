@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/owner_only_windows.h"
 
 namespace otx::platform {
 
@@ -22,15 +23,22 @@ bool isNonEmptyFile(const std::string& path) {
 
 }  // namespace
 
-// The user's profile folders carry owner-only ACLs; the mode is not mapped.
-Status writeFileAtomically(const std::string& path, std::string_view data, std::uint32_t,
+// A mode without group and other access (0600) gives the file an owner-only
+// access list; any other mode leaves it the folder's.
+Status writeFileAtomically(const std::string& path, std::string_view data, std::uint32_t mode,
                            WriteRule rule) {
   const bool exists = ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (rule == WriteRule::kWriteOnce && exists && isNonEmptyFile(path)) {
     return fail(Error::wrap(path, kFileExists));
   }
   const std::string temp = path + ".tmp-" + std::to_string(::GetCurrentProcessId());
-  HANDLE h = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  std::unique_ptr<OwnerOnly> security;
+  if ((mode & 077) == 0) {
+    auto made = ownerOnly();
+    if (!made) return fail(made.error());
+    security = std::move(*made);
+  }
+  HANDLE h = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, security ? &security->attributes : nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(lastError("creating " + temp));
   DWORD written = 0;

@@ -1,10 +1,13 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/filesystem.h"
+#include "platform/owner_only_windows.h"
 
 namespace otx::platform {
 
@@ -231,12 +234,21 @@ Result<HANDLE> openRegularForRead(const std::string& path, std::uint64_t limit) 
   return *h;
 }
 
-Result<std::unique_ptr<OutputFile>> createWith(const std::string& path, DWORD disposition, DWORD access) {
+bool ownerOnlyMode(std::uint32_t mode) { return (mode & 077) == 0; }
+
+Result<std::unique_ptr<OutputFile>> createWith(const std::string& path, DWORD disposition, DWORD access,
+                                               bool privateAccess = false) {
   auto wide = toWide(path);
   if (!wide) return fail(wide.error());
+  std::unique_ptr<OwnerOnly> security;
+  if (privateAccess) {
+    auto made = ownerOnly();
+    if (!made) return fail(made.error());
+    security = std::move(*made);
+  }
   // FILE_FLAG_OPEN_REPARSE_POINT: a link in the file's place is not followed.
-  HANDLE h = ::CreateFileW(wide->c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE h = ::CreateFileW(wide->c_str(), access, FILE_SHARE_READ, security ? &security->attributes : nullptr,
+                           disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(Error("create " + path + ": error " + std::to_string(::GetLastError())));
   if (::GetFileType(h) != FILE_TYPE_DISK) {
     ::CloseHandle(h);
@@ -268,12 +280,13 @@ Result<std::string> readFile(const std::string& path, std::uint64_t limit) {
 // are private by default on this system.
 Result<std::string> readPrivateFile(const std::string& path, std::uint64_t limit) { return readFile(path, limit); }
 
-Result<std::unique_ptr<OutputFile>> createNewFile(const std::string& path, std::uint32_t) {
-  return createWith(path, CREATE_NEW, GENERIC_WRITE);
+Result<std::unique_ptr<OutputFile>> createNewFile(const std::string& path, std::uint32_t mode) {
+  return createWith(path, CREATE_NEW, GENERIC_WRITE, ownerOnlyMode(mode));
 }
 
-Result<std::unique_ptr<OutputFile>> openForAppend(const std::string& path, std::uint32_t) {
-  return createWith(path, OPEN_ALWAYS, FILE_APPEND_DATA);
+// A file that exists keeps its access list; a new one gets the mode's.
+Result<std::unique_ptr<OutputFile>> openForAppend(const std::string& path, std::uint32_t mode) {
+  return createWith(path, OPEN_ALWAYS, FILE_APPEND_DATA, ownerOnlyMode(mode));
 }
 
 Result<std::uint64_t> regularFileSize(const std::string& path) {
@@ -289,7 +302,15 @@ Result<std::uint64_t> regularFileSize(const std::string& path) {
 
 Status setMode(const std::string&, std::uint32_t) { return {}; }
 
-Status makePrivateDirectory(const std::string& path, std::uint32_t mode) { return makeDirectory(path, mode); }
+Status makePrivateDirectory(const std::string& path, std::uint32_t mode) {
+  if (!ownerOnlyMode(mode)) return makeDirectory(path, mode);
+  auto wide = toWide(path);
+  if (!wide) return fail(wide.error());
+  auto security = ownerOnly();
+  if (!security) return fail(security.error());
+  if (!CreateDirectoryW(wide->c_str(), &(*security)->attributes)) return fail(pathError("mkdir", path, GetLastError()));
+  return {};
+}
 
 Status renamePath(const std::string& from, const std::string& to) {
   auto wideFrom = toWide(from);
