@@ -41,6 +41,10 @@ Status checkJsonDepth(std::string_view text, std::size_t maxDepth) {
 }
 
 Result<nlohmann::json> parseJson(std::string_view text, std::size_t maxDepth) {
+  // The parser takes a NUL byte for the end of the text, so "{...}" followed by
+  // a NUL and anything at all would parse, and the rest would pass unread into
+  // what is logged and handed on. No JSON text holds a raw NUL.
+  if (text.find('\0') != std::string_view::npos) return fail("JSON text holds a NUL byte");
   if (auto depth = checkJsonDepth(text, maxDepth); !depth) return fail(depth.error());
   try {
     return nlohmann::json::parse(text);

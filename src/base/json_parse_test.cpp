@@ -30,6 +30,16 @@ TEST(ParseJson, RefusesDeepNestingBeforeTheParserRecurses) {
   EXPECT_EQ(refused.error().message(), "JSON nested deeper than 64 levels");
 }
 
+// The parser stops at a NUL byte: what follows one must not pass unread.
+TEST(ParseJson, ATextHoldingANulByteIsRefused) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"{\"a\":1}\0{\"console_password\":\"x\"}"s, "{\"a\":\"b\0c\"}"s, "\0"s}) {
+    auto parsed = parseJson(text);
+    ASSERT_FALSE(parsed) << text.size();
+    EXPECT_EQ(parsed.error().message(), "JSON text holds a NUL byte");
+  }
+}
+
 TEST(ParseJson, ErrorsNeverQuoteTheInput) {
   auto bad = parseJson(R"({"console_password": "SENT"INEL"})");
   ASSERT_FALSE(bad);
