@@ -55,6 +55,16 @@ Result<std::unique_ptr<platform::OutputFile>> openPart(const std::string& path, 
 
 using transfer::removeFile;
 
+Result<std::unique_ptr<platform::OutputFile>> Download::beginAttempt() {
+  const std::int64_t resumed = transfer::resumableSize(part_);
+  resumed_.store(resumed);
+  transferred_.store(0);
+  remaining_.store(0);
+  auto opened = transfer::openPart(part_, resumed > 0);
+  if (!opened) return failWrap("cannot write " + part_, opened.error());
+  return std::move(*opened);
+}
+
 double DownloadProgress::fraction() const {
   if (total <= 0) return 0.0;
   double f = static_cast<double>(transferred + resumed) / static_cast<double>(total);

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "base/error.h"
+#include "platform/filesystem.h"
 
 namespace otx::runner {
 
@@ -83,6 +84,9 @@ class Download {
   explicit Download(DownloadRequest request);
   Status transfer();
   Status attempt(bool& rangeRefused);
+  // The start of every attempt: the counters reset, the bytes an earlier one
+  // left counted as resumed, and the .part opened to go on from them.
+  Result<std::unique_ptr<platform::OutputFile>> beginAttempt();
 
   DownloadRequest request_;
   std::string part_;

@@ -46,14 +46,10 @@ Status initDownloads() {
 
 Status Download::attempt(bool& rangeRefused) {
   rangeRefused = false;
-  const std::int64_t resumed = resumableSize(part_);
-  resumed_.store(resumed);
-  transferred_.store(0);
-  remaining_.store(0);
-
-  auto opened = openPart(part_, resumed > 0);
-  if (!opened) return failWrap("cannot write " + part_, opened.error());
-  std::unique_ptr<platform::OutputFile> file = std::move(*opened);
+  auto begun = beginAttempt();
+  if (!begun) return fail(begun.error());
+  std::unique_ptr<platform::OutputFile> file = std::move(*begun);
+  const std::int64_t resumed = resumed_.load();
 
   auto api = curlApi();
   if (!api) return fail(api.error());
