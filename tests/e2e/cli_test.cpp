@@ -296,12 +296,9 @@ TEST_F(OtxCommandTest, TheDryRunPastesBackExactlyInEveryShell) {
 
   auto dry = otx(dryArgs);
   ASSERT_EQ(dry.exitCode, 0) << dry.output;
-  otx::testing::PtyDriver terminal({.argv = [&] {
-                                      std::vector<std::string> v{envOr("OTX_BIN", "otx")};
-                                      v.insert(v.end(), dryArgs.begin(), dryArgs.end());
-                                      return v;
-                                    }(),
-                                    .workdir = work_.string()});
+  std::vector<std::string> terminalArgv{envOr("OTX_BIN", "otx")};
+  terminalArgv.insert(terminalArgv.end(), dryArgs.begin(), dryArgs.end());
+  otx::testing::PtyDriver terminal({.argv = terminalArgv, .env = {}, .workdir = work_.string()});
   ASSERT_EQ(terminal.waitExit(std::chrono::seconds(60)), 0) << terminal.output();
   std::string shown = terminal.output();
   std::erase(shown, '\r');  // the terminal's own line endings
