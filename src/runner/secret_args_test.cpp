@@ -33,7 +33,6 @@ const Case kCases[] = {
     {"a secret holding =", {"--client-secret=S3cr6=x"}, {"--client-secret=" + kMask}},
     {"passphrase with an empty value", {"--key-passphrase", ""}, {"--key-passphrase", kMask}},
     {"one dash", {"-password", "S3cr7"}, {"-password", kMask}},
-    {"a secret flag last, without value", {"--user", "admin", "--password"}, {"--user", "admin", "--password"}},
     {"a value that names a secret is no flag", {"--user", "password", "--x"}, {"--user", "password", "--x"}},
     {"the console password inside --params",
      {"--params", R"({"console_password":"S3cr8","primary_host":"h"})"},
@@ -45,6 +44,8 @@ TEST(SecretArgs, MaskTheValueOfEverySecretFlagByName) {
   for (const auto& c : kCases) {
     EXPECT_THAT(maskSecretArgs(c.flags), ElementsAreArray(c.shown)) << c.name;
   }
+  // Last, without a value: nothing to mask.
+  EXPECT_THAT(maskSecretArgs({"--user", "admin", "--password"}), ElementsAreArray({"--user", "admin", "--password"}));
 }
 
 // The same rule reaches every place the flags are shown: "Sarvik flags:" and
