@@ -3,7 +3,7 @@
 // Every "$$" of the input stands for one secret text. Properties, for every
 // document the commands accept (a JSON object): its compact form holds the
 // same value; and when the secret appears only inside "console_password"
-// values (at any depth, a key given twice included), it appears nowhere in
+// values (at any depth), it appears nowhere in
 // what is logged or shown: the document as logged, the logged runner
 // arguments and the dry run's report. The logged document stays JSON, with
 // every "console_password" value replaced by the mask.
@@ -18,6 +18,7 @@
 #include "cli/dry_run.h"
 #include "fuzz_check.h"
 #include "runner/exec_sarvik.h"
+#include "runner/secret_args.h"
 
 using nlohmann::json;
 using otx::fuzz::check;

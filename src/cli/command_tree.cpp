@@ -7,10 +7,13 @@
 #include <map>
 #include <memory>
 
+#include "base/terminal_text.h"
 #include "cli/actions.h"
 #include "cli/operations.h"
 #include "cli/pre_run.h"
 #include "cli/program_info.h"
+#include "platform/tty.h"
+#include "runner/shown_text.h"
 
 namespace otx::cli {
 namespace {
@@ -87,8 +90,12 @@ struct Tree {
 };
 
 // Parser errors are printed by the parser unless the logging mode silenced it.
+// They quote the arguments given, which may hold anything: a terminal gets
+// them neutralised.
 void printParserError(const std::string& text) {
-  std::fprintf(stderr, "Error: %s\n", text.c_str());
+  static const bool terminal = platform::isTerminal(2);
+  const std::string shown = terminal ? oneLineForTerminal(text) : singleLine(text);
+  std::fprintf(stderr, "Error: %s\n", shown.c_str());
 }
 
 Status wrapCli(const Error& err) {
@@ -110,7 +117,7 @@ bool parse(CLI::App& app, const std::vector<std::string>& args, Status& outcome)
     app.exit(e);
   } catch (const CLI::ParseError& e) {
     printParserError(e.what());
-    outcome = wrapCli(Error(e.what()));
+    outcome = wrapCli(Error(runner::shownText(singleLine(e.what()))));
   }
   return false;
 }

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "base/terminal_text.h"
 #include "platform/filesystem.h"
+#include "runner/shown_text.h"
 
 namespace otx::cli {
 
@@ -43,12 +45,13 @@ Result<std::string> getParmsContent(const std::vector<std::string>& args) {
 
   bool missing = false;
   if (auto st = fs.stat(path, missing); !st && missing) {
-    spdlog::debug("file does not exist: {}", st.error().message());
+    // The reason names the path as given: shown on one line, neutralised.
+    spdlog::debug("file does not exist: {}", runner::shownText(singleLine(st.error().message())));
     return fail(kFileDoesNotExist);
   }
   auto bytes = fs.readAll(path);
   if (!bytes) {
-    spdlog::debug("error reading file: {}", bytes.error().message());
+    spdlog::debug("error reading file: {}", runner::shownText(singleLine(bytes.error().message())));
     return fail(kErrorReadingFile);
   }
   return bytes;

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "base/terminal_text.h"
-#include "runner/exec_sarvik.h"
+#include "runner/secret_args.h"
+#include "runner/shown_text.h"
 
 namespace otx::cli {
 
@@ -17,7 +18,8 @@ std::vector<std::string> parseSarvikArgs(const std::vector<std::string>& values)
     if (equals > 1 || value.front() == '=') {
       // Only the flag's name is shown: its value may be a password that
       // itself holds an "=", and secrets never reach the log.
-      spdlog::warn("Invalid flag: {}={}", singleLine(value.substr(0, value.find('='))), runner::kSecretMask);
+      spdlog::warn("Invalid flag: {}={}", runner::shownText(singleLine(value.substr(0, value.find('=')))),
+                   runner::kSecretMask);
     } else if (equals == 0) {
       out.push_back("--" + value);
     } else {

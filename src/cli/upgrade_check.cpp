@@ -7,10 +7,12 @@
 #include "base/json_parse.h"
 #include "base/log.h"
 #include "base/semver.h"
+#include "base/terminal_text.h"
 #include "cli/program_info.h"
 #include "runner/exec_sarvik.h"
 #include "runner/infra_summary.h"
 #include "runner/plan_action.h"
+#include "runner/shown_text.h"
 
 namespace otx::cli {
 
@@ -47,18 +49,23 @@ Result<hostnameJSON> decodeHostnameJSON(const std::string& compact) {
   return out;
 }
 
+// A value from the parameters file or the primary server as the log shows
+// it: one line, and neutralised on a terminal.
+std::string shown(std::string_view text) { return runner::shownText(singleLine(text)); }
+
 // Compares the requested and the installed versions; an unreadable one refuses
-// the upgrade with a message that says which.
+// the upgrade with a message that says which. The version texts come from
+// outside (the primary server's among them) and are shown neutralised.
 Result<bool> requestedIsNewer(const std::string& requested, const std::string& installed) {
   auto describe = [](const std::string& text) {
-    return text.empty() ? std::string("missing") : "\"" + text + "\"";
+    return text.empty() ? std::string("missing") : "\"" + shown(text) + "\"";
   };
   auto want = SemVer::parse(requested);
   if (!want) {
     spdlog::info(
         "The version to upgrade to ({}) in the parameters file is not a valid version: {}.\n"
         "Set \"version\" to the QX version to upgrade to, for example 2025.1.0.",
-        describe(requested), requested.empty() ? "no \"version\" given" : want.error().message());
+        describe(requested), requested.empty() ? "no \"version\" given" : shown(want.error().message()));
     return fail(kQxVersionUnreadable);
   }
   auto have = SemVer::parse(installed);
@@ -66,7 +73,7 @@ Result<bool> requestedIsNewer(const std::string& requested, const std::string& i
     spdlog::info(
         "The installed QX version reported by the primary server ({}) could not be read: {}.\n"
         "Check the installation on the primary server before upgrading.",
-        describe(installed), installed.empty() ? "no version reported" : have.error().message());
+        describe(installed), installed.empty() ? "no version reported" : shown(have.error().message()));
     return fail(kQxVersionUnreadable);
   }
   return *want > *have;
@@ -78,10 +85,10 @@ Status upgradePreCheck(const std::string& params, const std::vector<std::string>
   spdlog::info("Checking for QXADM installation...");
   const std::string compact = runner::compactJson(params);
   if (auto st = runner::prepareInventory()(params); !st) {
-    spdlog::error("{}", st.error().message());
+    spdlog::error("{}", runner::shownText(st.error().message()));
     return fail(runner::kQxadmUpgradeFailed);
   }
-  if (!runnerArgs.empty()) spdlog::info("Sarvik flags: {}", runner::shownLine(runner::bracketList(runnerArgs)));
+  if (!runnerArgs.empty()) spdlog::info("Sarvik flags: {}", runner::shownText(runner::bracketList(runnerArgs)));
 
   auto hosts = decodeHostnameJSON(compact);
   if (!hosts) log::fatal(hosts.error().message());
@@ -114,7 +121,7 @@ Status upgradePreCheck(const std::string& params, const std::vector<std::string>
       "Upgrading your installation requires a newer version of Quarion.\nTo upgrade to the "
       "newest version in either the leading-edge or LTS release track, ensure that you are "
       "running the latest version of OTX.\nYou can download the latest version of OTX from: {}\n",
-      downloadPageUrl());
+      shown(downloadPageUrl()));
   return fail(kNewerQxVersionRequired);
 }
 

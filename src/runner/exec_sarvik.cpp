@@ -13,13 +13,13 @@
 #include <thread>
 
 #include "base/countdown.h"
-#include "base/json_text.h"
 #include "base/log.h"
-#include "base/terminal_text.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "runner/live_runs.h"
 #include "runner/project_folder.h"
+#include "runner/secret_args.h"
+#include "runner/shown_text.h"
 
 namespace otx::runner {
 
@@ -36,37 +36,6 @@ std::function<std::string()>& sarvikProgram() {
 std::function<Result<std::string>()>& sarvikWorkdir() {
   static std::function<Result<std::string>()> fn = [] { return sProjectPath(); };
   return fn;
-}
-
-bool isSecretFlag(std::string_view arg) {
-  if (!arg.starts_with("-")) return false;
-  std::string name(arg.substr(0, arg.find('=')));
-  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (std::string_view word : {"password", "passphrase", "secret", "token"}) {
-    if (name.find(word) != std::string::npos) return true;
-  }
-  return false;
-}
-
-std::vector<std::string> maskSecretArgs(const std::vector<std::string>& args) {
-  std::vector<std::string> masked;
-  masked.reserve(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const std::string* prev = i > 0 ? &args[i - 1] : nullptr;
-    const bool valueOfSecret =
-        prev && isSecretFlag(*prev) && prev->find('=') == std::string::npos && !arg.starts_with("--");
-    if (valueOfSecret) {
-      masked.emplace_back(kSecretMask);
-    } else if (prev && *prev == "--params") {
-      masked.push_back(singleLine(maskJsonField(arg, "console_password", kSecretMask)));
-    } else if (isSecretFlag(arg) && arg.find('=') != std::string::npos) {
-      masked.push_back(singleLine(arg.substr(0, arg.find('=') + 1)) + std::string(kSecretMask));
-    } else {
-      masked.push_back(singleLine(arg));
-    }
-  }
-  return masked;
 }
 
 namespace {
@@ -211,7 +180,11 @@ std::vector<std::string> sarvikArgv(const std::vector<std::string>& args) {
 
 Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
   std::vector<std::string> argv = sarvikArgv(args);
-  spdlog::debug("Executing sarvik command: sarvik {}", fmt::join(maskSecretArgs(argv), " "));
+  if (spdlog::should_log(spdlog::level::debug)) {
+    // Flags and documents are outside text: shown through the neutraliser.
+    spdlog::debug("Executing sarvik command: sarvik {}",
+                  shownText(fmt::format("{}", fmt::join(maskSecretArgsForLog(argv), " "))));
+  }
 
   auto workdir = sarvikWorkdir()();
   if (!workdir) return fail(workdir.error());

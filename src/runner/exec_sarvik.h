@@ -63,20 +63,6 @@ ExecSarvikFn& execSarvik();
 std::function<std::string()>& sarvikProgram();
 std::function<Result<std::string>()>& sarvikWorkdir();
 
-// The mask that stands for a secret in logged text.
-inline constexpr std::string_view kSecretMask = "********";
-
-// True for a flag ("--sudo-password", "--api-token=x") whose name holds
-// "password", "passphrase", "secret" or "token", in any case.
-bool isSecretFlag(std::string_view arg);
-
-// The arguments as they may be logged: the value of every secret flag (the
-// next argument, unless it is a flag itself, or the text after "=") becomes
-// the mask; inside the value after "--params" the "console_password" field's
-// value becomes the mask; line breaks and other controls are escaped, so the
-// record stays one line.
-std::vector<std::string> maskSecretArgs(const std::vector<std::string>& args);
-
 // The longest line delivered whole, in bytes. Of a longer line the first
 // kMaxLineBytes bytes are delivered as one line and the rest of that line is
 // read and dropped; the lines after it arrive as usual.

@@ -10,11 +10,9 @@
 
 #include "base/json_text.h"
 #include "base/log.h"
-#include "base/terminal_text.h"
 #include "base/time_stamp.h"
 #include "platform/env.h"
 #include "platform/process.h"
-#include "platform/tty.h"
 #include "runner/exec_sarvik.h"
 #include "runner/inventory.h"
 
@@ -48,12 +46,6 @@ std::function<Status(std::string_view)>& prepareInventory() {
   return fn;
 }
 
-std::string shownLine(std::string_view line) {
-  static const bool terminal = platform::isTerminal(1);
-  if (terminal && log::toConsole()) return neutraliseForTerminal(line);
-  return std::string(line);
-}
-
 std::string compactJson(std::string_view text) {
   // The check and the compaction are one pass: text that parses as an object
   // always compacts, so the only failure is a document that is not an object.
@@ -63,7 +55,7 @@ std::string compactJson(std::string_view text) {
 }
 
 std::string bracketList(const std::vector<std::string>& flags) {
-  return fmt::format("[{}]", fmt::join(maskSecretArgs(flags), " "));
+  return fmt::format("[{}]", fmt::join(maskSecretArgsForLog(flags), " "));
 }
 
 std::string closingMessage() {
@@ -99,7 +91,7 @@ int logRunnerOutput(const SarvikRun& run, std::vector<std::string>* keep) {
       stampSecond = second;
       stamp = rfc3339(now);
     }
-    spdlog::info("{} {}", stamp, shownLine(*line));
+    spdlog::info("{} {}", stamp, shownText(*line));
     if (keep) keep->push_back(std::move(*line));
   }
   batch.flush();
@@ -129,12 +121,12 @@ Status runQxadmAction(std::string_view actionName, std::string_view params, cons
   // that does not parse may be a secret.
   std::string compact = compactJson(params);
   spdlog::info("\n{} Quarion with {}...", action->verb,
-               shownLine(maskJsonField(params, "console_password", kSecretMask)));
+               shownText(maskJsonField(params, "console_password", kSecretMask)));
   if (auto st = prepareInventory()(params); !st) {
-    spdlog::error("{}", st.error().message());
+    spdlog::error("{}", shownText(st.error().message()));
     return fail(failure);
   }
-  if (!flags.empty()) spdlog::info("Sarvik flags: {}", shownLine(bracketList(flags)));
+  if (!flags.empty()) spdlog::info("Sarvik flags: {}", shownText(bracketList(flags)));
 
   auto args = planArguments(*action, std::move(compact), flags);
   if (!args) return fail(args.error());
@@ -151,7 +143,7 @@ Status runQxadmAction(std::string_view actionName, std::string_view params, cons
   }
   if (status != 0) return fail(failure);
 
-  spdlog::info("{}", closingMessage());
+  spdlog::info("{}", shownText(closingMessage()));
   return {};
 }
 

@@ -11,6 +11,8 @@
 
 #include "base/error.h"
 #include "runner/exec_sarvik.h"
+#include "runner/secret_args.h"
+#include "runner/shown_text.h"
 
 namespace otx::runner {
 
@@ -81,9 +83,5 @@ std::string closingMessage();
 using PlanActionFn = std::function<Status(std::string_view, std::string_view, const std::vector<std::string>&)>;
 PlanActionFn& qxadmAction();
 std::function<Status(std::string_view)>& prepareInventory();
-
-// The runner's line or the operator's document as shown: neutralised for a
-// terminal (base/terminal_text.h) when the log goes to one, as it is otherwise.
-std::string shownLine(std::string_view line);
 
 }  // namespace otx::runner

@@ -13,10 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <iostream>
 #include <sstream>
+#include <utility>
 
+#include "platform/command_lookup.h"
 #include "platform/env.h"
 #include "platform/process.h"
+#include "support/pty_driver.h"
 
 namespace {
 
@@ -106,6 +110,14 @@ TEST_F(OtxCommandTest, BadParametersFilesEndWithStatusOneAndAClearLine) {
   write("array.json", "[1, 2]");
   write("text.json", "this is not json");
   write("big.json", "{\"primary_host\":\"h\",\"blob\":\"" + std::string(10'000'000, 'x') + "\"}");
+  write("twice.json", "{\"version\":\"1.0.0\",\"primary_host\":\"h\",\"version\":\"2025.1.0\"}");
+  write("twice-deep.json", "{\"primary_host\":\"h\",\"a\":{\"b\":{\"c\":1,\"c\":2}}}");
+  write("overflow.json", "{\"primary_host\":\"h\",\"console_password\": 9e999}");
+  // "{}" in the wide encodings, with and without a byte-order mark.
+  write("utf16le.json", std::string("\xFF\xFE{\0}\0", 6));
+  write("utf16be.json", std::string("\0{\0}", 4));
+  write("utf32le.json", std::string("{\0\0\0}\0\0\0", 8));
+  write("utf32be.json", std::string("\0\0\xFE\xFF\0\0\0{\0\0\0}", 12));
   struct Case {
     std::vector<std::string> args;
     std::string expected;
@@ -117,13 +129,23 @@ TEST_F(OtxCommandTest, BadParametersFilesEndWithStatusOneAndAClearLine) {
       {{"install", "array.json"}, "Error params isnt a JSON: "},
       {{"install", "text.json"}, "Error params isnt a JSON: "},
       {{"install", "big.json"}, "The parameters document is too large to hand to Sarvik: 10000030 bytes"},
+      {{"install", "twice.json"}, "Error params isnt a JSON: the key \"version\" appears twice\n"},
+      {{"upgrade", "twice.json"}, "Error params isnt a JSON: the key \"version\" appears twice\n"},
+      {{"--dry-run", "backup", "twice-deep.json"}, "Error params isnt a JSON: the key \"a.b.c\" appears twice\n"},
+      {{"install", "overflow.json"}, "Error params isnt a JSON: the number at \"console_password\" is out of range\n"},
+      {{"install", "utf16le.json"}, "Error params isnt a JSON: the file is UTF-16 (little-endian): save it as UTF-8"},
+      {{"restore", "utf16be.json"}, "Error params isnt a JSON: the file is UTF-16 (big-endian): save it as UTF-8"},
+      {{"convert", "utf32le.json"}, "Error params isnt a JSON: the file is UTF-32 (little-endian): save it as UTF-8"},
+      {{"upgrade", "utf32be.json"}, "Error params isnt a JSON: the file is UTF-32 (big-endian): save it as UTF-8"},
   };
   for (const auto& c : cases) {
     auto run = otx(c.args);
     EXPECT_EQ(run.exitCode, 1) << c.args.back() << "\n" << run.output;
     EXPECT_THAT(run.output, HasSubstr(c.expected)) << c.args.back();
+    EXPECT_THAT(run.output, Not(HasSubstr("9e999"))) << "no error quotes a value of the document";
   }
-  EXPECT_TRUE(journal().empty());
+  EXPECT_TRUE(journal().empty()) << "nothing ran, not even the upgrade's summary";
+  EXPECT_FALSE(fs::exists(work_ / ".SProject" / "inventory.yaml"));
 }
 
 TEST_F(OtxCommandTest, FailedPlanReportsTheActionFailure) {
@@ -232,6 +254,124 @@ TEST_F(OtxCommandTest, DebugModeLogsTheMaskedRunnerCommand) {
   EXPECT_THAT(run.output, Not(HasSubstr("Sup3r=Secret")));
   const auto argv = journal().at(0)["argv"].get<std::vector<std::string>>();
   EXPECT_THAT(std::vector<std::string>(argv.end() - 2, argv.end()), ElementsAre("--log-level", "debug"));
+}
+
+TEST_F(OtxCommandTest, SecretFlagsAreMaskedByNameWhateverTheirValue) {
+  const std::vector<std::string> flags = {"-b", "password=--S3cr0", "-b", "passwd=S3cr1", "-b", "sshpass=S3cr2",
+                                          "-b", "pwd=S3cr3",        "-b", "api-token=S3cr4", "-b",
+                                          "credential=-S3cr5"};
+  for (const bool dry : {false, true}) {
+    std::vector<std::string> args = {"install", "params.json", "-d"};
+    if (dry) args.insert(args.begin(), "--dry-run");
+    args.insert(args.end(), flags.begin(), flags.end());
+    auto run = otx(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("S3cr"))) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("Sup3r=Secret")));
+    if (!dry) {
+      EXPECT_THAT(run.output, HasSubstr("Sarvik flags: [--password ******** --passwd ******** --sshpass ******** "
+                                        "--pwd ******** --api-token ******** --credential ********]"));
+      EXPECT_THAT(run.output, HasSubstr("Executing sarvik command: sarvik"));
+    }
+  }
+  // The runner still gets every value as given.
+  const auto argv = journal().at(0)["argv"].get<std::vector<std::string>>();
+  EXPECT_THAT(std::vector<std::string>(argv.begin() + 6, argv.begin() + 8), ElementsAre("--password", "********"))
+      << "the stand-in journals the password masked";
+  EXPECT_THAT(std::vector<std::string>(argv.begin() + 8, argv.begin() + 10), ElementsAre("--passwd", "S3cr1"));
+  EXPECT_THAT(std::vector<std::string>(argv.begin() + 16, argv.begin() + 18), ElementsAre("--credential", "-S3cr5"));
+}
+
+// The dry run's block, pasted into each POSIX shell here, makes exactly the
+// run the command makes, for arguments holding any byte.
+TEST_F(OtxCommandTest, TheDryRunPastesBackExactlyInEveryShell) {
+  write("odd.json", "{\"primary_host\":\"qx-primary.example\",\"note\":\"a\\nb \\\\n \\u001b[31m \\u202e\"}");
+  const std::vector<std::string> args = {"backup", "odd.json", "-b", "line=a\nb", "-b", "escaped=a\\nb",
+                                         "-b", "esc=\x1b]52;c;eA==\x07", "-b", "quote=it's $(x) `y` !z",
+                                         "-b", "bytes=\xff\xfe\xc2\x9b\xe2\x80\xae", "-b", "trail=end\n\n"};
+  std::vector<std::string> dryArgs = args;
+  dryArgs.insert(dryArgs.begin(), "--dry-run");
+  ASSERT_EQ(otx(args).exitCode, 0);
+  const auto real = journal().back();
+
+  auto dry = otx(dryArgs);
+  ASSERT_EQ(dry.exitCode, 0) << dry.output;
+  std::vector<std::string> terminalArgv{envOr("OTX_BIN", "otx")};
+  terminalArgv.insert(terminalArgv.end(), dryArgs.begin(), dryArgs.end());
+  otx::testing::PtyDriver terminal({.argv = terminalArgv, .env = {}, .workdir = work_.string()});
+  ASSERT_EQ(terminal.waitExit(std::chrono::seconds(60)), 0) << terminal.output();
+  std::string shown = terminal.output();
+  std::erase(shown, '\r');  // the terminal's own line endings
+  for (const auto& [face, output] : {std::pair{"pipe", dry.output}, std::pair{"terminal", shown}}) {
+    const std::string pasted = printedCommand(output);
+    ASSERT_FALSE(pasted.empty()) << face << "\n" << output;
+    for (const char* shell : {"bash", "dash", "zsh", "busybox"}) {
+      auto program = otx::platform::lookPath(shell);
+      if (!program) {
+        std::cout << "[ NOTE     ] " << shell << " is not installed here: not tried\n";
+        continue;
+      }
+      fs::remove(work_ / "journal.jsonl");
+      std::vector<std::string> shellArgs{"-c", "cd .SProject && " + pasted};
+      if (std::string(shell) == "busybox") shellArgs.insert(shellArgs.begin(), "sh");
+      auto ran = otx::platform::runCollect(*program, shellArgs, work_.string());
+      ASSERT_TRUE(ran);
+      EXPECT_EQ(ran->exitCode, 0) << face << " " << shell << "\n" << ran->output;
+      const auto calls = journal();
+      ASSERT_EQ(calls.size(), 1u) << face << " " << shell;
+      EXPECT_EQ(calls[0]["argv"], real["argv"]) << face << " " << shell;
+    }
+  }
+  // The terminal never got a control byte or an invisible character from
+  // outside; its block uses printf escapes instead.
+  EXPECT_THAT(shown, Not(HasSubstr("\x1b]52")));
+  EXPECT_THAT(shown, Not(HasSubstr("\xc2\x9b")));
+  EXPECT_THAT(shown, Not(HasSubstr("\xe2\x80\xae")));
+  EXPECT_THAT(shown, HasSubstr("\"$(printf '\\033')\"']52;c;eA=='\"$(printf '\\007')\""));
+}
+
+// Text from outside (the parameters file, the flags, the primary server)
+// reaches an operator's terminal made visible, never acted on.
+TEST_F(OtxCommandTest, OutsideTextReachesTheTerminalMadeVisible) {
+  write("summary.json",
+        R"({"plans": {"installer::get_infra_summary": {"lines": [{"text": "Started \u202e on ${target}"}], )"
+        R"("exit_code": 0, "result": [{"target": "${target}", "action": "task", "object": "summary", )"
+        R"("status": "success", "value": {"qx_version": "2023.8.0\u001b]52;c;ZXZpbA==\u0007"}}]}, )"
+        R"("*": {"lines": [], "exit_code": 0}}})");
+  write("up.json", "{\"primary_host\":\"qx-primary.example\",\"version\":\"2025.1.0\"}");
+  write("bad-version.json",
+        R"({"primary_host":"qx-primary.example","version":"2025\u202e\u001b]52;c;ZXZpbA==\u0007"})");
+  const std::string scenario = (work_ / "summary.json").string();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> shows;
+  } cases[] = {
+      {"the installed version from the primary server",
+       {"upgrade", "up.json", "-b", "user=ad\xe2\x80\x8fmin"},
+       {"(\"2023.8.0\\x1B]52;c;ZXZpbA==\\x07\") could not be read", "Started <U+202E> on qx-primary.example",
+        "Sarvik flags: [--user ad<U+200F>min]"}},
+      {"the version asked for in the parameters file",
+       {"upgrade", "bad-version.json"},
+       {"(\"2025<U+202E>\\x1B]52;c;ZXZpbA==\\x07\") in the parameters file is not a valid version"}},
+      {"an invalid flag's name", {"install", "up.json", "-b", "na\xe2\x80\xaeme=a=b"}, {"Invalid flag: na<U+202E>me=********"}},
+      {"the dry run's inventory-free block",
+       {"--dry-run", "install", "up.json", "-b", "note=\xc2\x9b\xe2\x80\xae"},
+       {"--note \\\n    \"$(printf '\\302\\233\\342\\200\\256')\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv{envOr("OTX_BIN", "otx")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    otx::testing::PtyDriver d({.argv = argv, .env = {{"SARVIK_SIM_SCENARIO", scenario}}, .workdir = work_.string()});
+    ASSERT_TRUE(d.waitExit(std::chrono::seconds(60)).has_value()) << d.output();
+    std::string out = d.output();
+    std::erase(out, '\r');
+    for (const auto& text : c.shows) EXPECT_THAT(out, HasSubstr(text)) << out;
+    for (const char* raw : {"\x1b]52", "\x07", "\xe2\x80\xae", "\xc2\x9b", "\xe2\x80\x8f"}) {
+      EXPECT_THAT(out, Not(HasSubstr(raw))) << out;
+    }
+  }
 }
 
 TEST_F(OtxCommandTest, DamagedProjectFolderIsRepairedBeforeTheCommand) {

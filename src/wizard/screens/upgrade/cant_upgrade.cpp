@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/terminal_text.h"
 #include "ui/help.h"
 #include "wizard/messages.h"
 #include "wizard/toolkit/layout.h"
@@ -20,9 +21,13 @@ const ui::Binding& detailsKey() {
   return b;
 }
 
+// What the primary server reported, and the download page from the
+// environment, shown on one line with nothing a terminal would act on.
+std::string shown(std::string_view value) { return oneLineForTerminal(value); }
+
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
+  for (const auto& item : items) out += (out.empty() ? "" : ", ") + shown(item);
   return out;
 }
 
@@ -64,18 +69,18 @@ std::string CantUpgrade::mainBody() const {
   for (const auto& v : offered_) body += "- Version: " + v.name + "\n Release Date: " + v.releaseDate + "\n";
   body += "\nTo upgrade to the latest version of Quarion in either the leading-edge or the LTS release track, "
           "download and run the latest version of OTX from: " +
-          downloadPage_ + " \n\nTo view your current installation details, press CTRL+D.\n\n";
+          shown(downloadPage_) + " \n\nTo view your current installation details, press CTRL+D.\n\n";
   return body;
 }
 
 std::string CantUpgrade::detailsBody() const {
-  std::string body = "Quarion version: " + installed_.qxVersion + "\nConvert required: " +
-                     (installed_.convertRequired ? "yes" : "no") + "\nPrimary host: " + installed_.primaryHost + "\n";
+  std::string body = "Quarion version: " + shown(installed_.qxVersion) + "\nConvert required: " +
+                     (installed_.convertRequired ? "yes" : "no") + "\nPrimary host: " + shown(installed_.primaryHost) + "\n";
   const std::pair<const char*, std::string> optional[] = {
-      {"Primary replica: ", installed_.primaryReplica},
+      {"Primary replica: ", shown(installed_.primaryReplica)},
       {"Compilers: ", joined(installed_.compilers)},
-      {"Database host: ", installed_.databaseHost},
-      {"Database replica: ", installed_.databaseReplica},
+      {"Database host: ", shown(installed_.databaseHost)},
+      {"Database replica: ", shown(installed_.databaseReplica)},
   };
   for (const auto& [label, value] : optional) {
     if (!value.empty()) body += label + value + "\n";

@@ -2,15 +2,21 @@
 
 #include <utility>
 
+#include "base/terminal_text.h"
+
 namespace otx::wizard {
 namespace {
 
-std::string nonEmptyText(const Values& values, const char* key) { return readText(values, key).value_or(""); }
+// The discovered values come from the primary server: each is shown on one
+// line with nothing a terminal would act on.
+std::string shown(std::string_view value) { return oneLineForTerminal(value); }
+
+std::string nonEmptyText(const Values& values, const char* key) { return shown(readText(values, key).value_or("")); }
 
 std::string joinedHosts(const Values& values) {
   std::string out;
   for (const auto& host : readStrings(values, "compiler_hosts").value_or(Strings{})) {
-    out += (out.empty() ? "" : ", ") + host;
+    out += (out.empty() ? "" : ", ") + shown(host);
   }
   return out;
 }
@@ -24,9 +30,9 @@ const char* const kIndent = "\u00a0 ";
 std::string installationComponents(const Values& values, VersionLine version) {
   std::string out;
   if (version == VersionLine::kShown) {
-    if (auto v = readText(values, "current_version")) out += "Currently installed QX version: " + *v + "\n";
+    if (auto v = readText(values, "current_version")) out += "Currently installed QX version: " + shown(*v) + "\n";
   }
-  if (auto primary = readText(values, "primary_host")) out += "Primary server: " + *primary + "\n";
+  if (auto primary = readText(values, "primary_host")) out += "Primary server: " + shown(*primary) + "\n";
   const std::pair<const char*, std::string> optional[] = {
       {"Primary server replica: ", nonEmptyText(values, "replica_host")},
       {"Compilers: ", joinedHosts(values)},

@@ -14,6 +14,8 @@ enum class VersionLine { kShown, kLeftOut };
 // even empty), "Primary server: " (stored, even empty), then the replica,
 // the compilers joined with ", ", the database server and its replica, each
 // only when stored and not empty. Values of another kind count as missing.
+// The values, which the primary server reported, are shown on one line each
+// and neutralised for the terminal.
 std::string installationComponents(const Values& values, VersionLine version);
 
 // What a conversion changes on an installation with these components (the
