@@ -156,8 +156,7 @@ bool isHidden(char32_t cp) {
          cp == 0x061c ||                    // Arabic letter mark
          (cp >= 0x200b && cp <= 0x200f) ||  // zero-width space, non-joiner, joiner; LTR and RTL marks
          (cp >= 0x2028 && cp <= 0x202e) ||  // line and paragraph separators; embeddings and overrides
-         (cp >= 0x2060 && cp <= 0x2064) ||  // word joiner, invisible operators
-         (cp >= 0x2066 && cp <= 0x206f) ||  // isolates; deprecated format characters
+         (cp >= 0x2060 && cp <= 0x206f) ||  // word joiner, invisible operators, isolates, format characters
          cp == 0xfeff;                      // zero-width no-break space (byte-order mark)
 }
 

@@ -41,6 +41,7 @@ TEST(TerminalText, ShowsInvisibleAndReorderingCharacters) {
       {"word joiner and byte-order mark", "pass\u2060word\ufeff", "pass<U+2060>word<U+FEFF>"},
       {"line and paragraph separators", "one\u2028two\u2029three", "one<U+2028>two<U+2029>three"},
       {"pop directional isolate", "\u2069end", "<U+2069>end"},
+      {"unassigned point of the format block", "a\u2065b", "a<U+2065>b"},
       {"ordinary non-ASCII kept", "café ✓ 🔨 \u00a0x", "café ✓ 🔨 \u00a0x"},
   };
   for (const auto& c : cases) {
