@@ -13,6 +13,7 @@
 #include "cli/operations.h"
 #include "cli/program_info.h"
 #include "platform/filesystem.h"
+#include "runner/shown_text.h"
 #include "wizard/wizard.h"
 
 int main(int argc, char** argv) {
@@ -29,10 +30,10 @@ int main(int argc, char** argv) {
     if (otx::isError(loaded.error(), otx::platform::kNotExist)) {
       spdlog::debug("Error loading .env file. {}", loaded.error().message());
     } else {
-      spdlog::warn("Ignoring the .env file: {}", loaded.error().message());
+      spdlog::warn("Ignoring the .env file: {}", otx::runner::shownText(loaded.error().message()));
     }
   } else {
-    for (const auto& problem : *loaded) spdlog::warn("Skipping a line of the .env file: {}", problem);
+    for (const auto& problem : *loaded) spdlog::warn("Skipping a line of the .env file: {}", otx::runner::shownText(problem));
   }
 
   otx::cli::operations().wizard = [](const std::string& version, const std::string& logFile) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto status = otx::cli::execute(otx::cli::kVersion, args); !status) {
-    spdlog::error("Error executing command. Error: {} Exiting...", status.error().message());
+    spdlog::error("Error executing command. Error: {} Exiting...", otx::runner::shownText(status.error().message()));
     return 1;
   }
   return 0;

@@ -193,7 +193,10 @@ std::string printedCommand(const std::string& output) {
   const auto start = output.find("Command:\n");
   if (start == std::string::npos) return {};
   const auto from = start + std::string("Command:\n").size();
-  return output.substr(from, output.find("\n\n", from) - from);
+  // The block ends where the inventory note starts: an argument may hold an
+  // empty line of its own.
+  const auto end = output.find("\n\nInventory:", from);
+  return output.substr(from, (end == std::string::npos ? output.find("\n\n", from) : end) - from);
 }
 
 TEST_F(OtxCommandTest, DryRunRunsNoPlanAndPrintsACommandThatPastesBackAsTheSameRun) {
@@ -287,7 +290,7 @@ TEST_F(OtxCommandTest, SecretFlagsAreMaskedByNameWhateverTheirValue) {
 TEST_F(OtxCommandTest, TheDryRunPastesBackExactlyInEveryShell) {
   write("odd.json", "{\"primary_host\":\"qx-primary.example\",\"note\":\"a\\nb \\\\n \\u001b[31m \\u202e\"}");
   const std::vector<std::string> args = {"backup", "odd.json", "-b", "line=a\nb", "-b", "escaped=a\\nb",
-                                         "-b", "esc=\x1b]52;c;eA==\x07", "-b", "quote=it's $(x) `y` !z",
+                                         "-b", "esc=\x1b]52;c;eA\x07", "-b", "quote=it's $(x) `y` !z",
                                          "-b", "bytes=\xff\xfe\xc2\x9b\xe2\x80\xae", "-b", "trail=end\n\n"};
   std::vector<std::string> dryArgs = args;
   dryArgs.insert(dryArgs.begin(), "--dry-run");
@@ -327,7 +330,7 @@ TEST_F(OtxCommandTest, TheDryRunPastesBackExactlyInEveryShell) {
   EXPECT_THAT(shown, Not(HasSubstr("\x1b]52")));
   EXPECT_THAT(shown, Not(HasSubstr("\xc2\x9b")));
   EXPECT_THAT(shown, Not(HasSubstr("\xe2\x80\xae")));
-  EXPECT_THAT(shown, HasSubstr("\"$(printf '\\033')\"']52;c;eA=='\"$(printf '\\007')\""));
+  EXPECT_THAT(shown, HasSubstr("\"$(printf '\\033')\"']52;c;eA'\"$(printf '\\007')\""));
 }
 
 // Text from outside (the parameters file, the flags, the primary server)

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/terminal_text.h"
 #include "platform/env.h"
 #include "platform/install_steps.h"
 #include "runner/sarvik_settings.h"
@@ -22,9 +23,11 @@ constexpr std::array<LinkSetting, 3> kLinks = {{
 
 constexpr std::string_view kRunnerDocs = "OTX_SARVIK_DOCS_URL";
 
-// Only an address that cannot end the Markdown link it is put into.
+// Only an address that cannot end the Markdown link it is put into, nor
+// carry anything the terminal would take for more than text.
 bool isPlainAddress(std::string_view url) {
   if (!url.starts_with("https://") && !url.starts_with("http://")) return false;
+  if (neutraliseForTerminal(url) != url) return false;
   for (unsigned char c : url) {
     if (c <= 0x20 || c == 0x7f || c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']') {
       return false;

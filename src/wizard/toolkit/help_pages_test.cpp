@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/env.h"
+#include "support/scoped_env.h"
 #include "wizard/toolkit/asset.h"
 #include "wizard/toolkit/help_links.h"
 #include "wizard/toolkit/markdown_view.h"
@@ -29,24 +29,7 @@ TEST(HelpPages, EveryScreensPageIsCarriedWithItsLinksResolved) {
   EXPECT_FALSE(asset("loadSession.md")) << "names are compared exactly";
 }
 
-// Sets an environment variable for the length of a test.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, const char* value) : name_(std::move(name)), saved_(platform::getEnv(name_)) {
-    (void)platform::setEnv(name_, value);
-  }
-  ~ScopedEnv() {
-    if (saved_) {
-      (void)platform::setEnv(name_, *saved_);
-    } else {
-      (void)platform::unsetEnv(name_);
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> saved_;
-};
+using otx::testing::ScopedEnv;
 
 TEST(HelpLinks, SettingsGiveTheAddressesAndCannotBreakTheMarkdown) {
   const std::string fallback = helpLink("OTX_NODE_COUNT_DOCS_URL");
@@ -58,7 +41,9 @@ TEST(HelpLinks, SettingsGiveTheAddressesAndCannotBreakTheMarkdown) {
     EXPECT_NE(asset("managingNodes.md")->find("(https://docs.test/nodes)"), std::string::npos);
   }
   for (const char* bad : {"https://x.test/a) [click](https://evil.test", "javascript:alert(1)", "ftp://x.test",
-                          "https://x.test/a b"}) {
+                          "https://x.test/a b",
+                          "https://x.test/\xE2\x80\xAE" "a", "https://x.test/\xE2\x80\x8B",
+                          "https://x.test/\xC2\x9B" "31m"}) {
     ScopedEnv env("OTX_RELEASE_TRACKS_DOCS_URL", bad);
     EXPECT_EQ(helpLink("OTX_RELEASE_TRACKS_DOCS_URL").find("x.test"), std::string::npos) << bad;
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/headless.h"
+#include "support/scoped_env.h"
 #include "wizard/messages.h"
 #include "wizard/probe_screen_test_util.h"
 #include "wizard/screens/entry/exit_warning.h"
@@ -102,6 +103,16 @@ TEST_F(EntryScreensTest, FinalScreenShowsFullProgressAndOnlyExitsOrGoesBack) {
   EXPECT_EQ(d.deliveredOf<PrevScreenMsg>().size(), 1u);
   d.key("ctrl+e");
   EXPECT_TRUE(d.quitRequested());
+}
+
+TEST_F(EntryScreensTest, FinalScreenShowsTheProductPageSettingAsVisibleText) {
+  // A clipboard write and a reordering mark in the setting reach the screen as text.
+  otx::testing::ScopedEnv page("OTX_PRODUCT_PAGE_URL", "https://p.test/\x1B]52;c;aGk=\x07\xE2\x80\xAEx");
+  Headless<FinalScreen> d(FinalScreen("Install - Review and install"));
+  const std::string view = d.view();
+  EXPECT_EQ(view.find("\x1B]52"), std::string::npos);
+  EXPECT_EQ(view.find("\xE2\x80\xAE"), std::string::npos);
+  EXPECT_TRUE(shows(view, "<U+202E>x")) << view;
 }
 
 TEST_F(EntryScreensTest, SessionListResumesTheChosenRecordAndSavesTheKeyHelpAtOnce) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/terminal_text.h"
 #include "platform/env.h"
 #include "runner/plan_action.h"
 #include "ui/help.h"
@@ -28,7 +29,8 @@ std::string FinalScreen::view() const {
       "Make the most of it with our companion products: Quarion Insight turns the state of your "
       "managed nodes into reports and dashboards, and Quarion Guard watches your nodes for drift and "
       "policy changes between runs. Find out more on the Quarion product page: " +
-      platform::getEnv("OTX_PRODUCT_PAGE_URL").value_or(std::string(runner::kDefaultProductPage)) +
+      oneLineForTerminal(
+          platform::getEnv("OTX_PRODUCT_PAGE_URL").value_or(std::string(runner::kDefaultProductPage))) +
       "\n\nPress CTRL+E to exit\n\n";
   return printWithLayout(getTitle(titleText_, 1, 1), body,
                          ui::Help().shortHelpView({controlBinding(Control::kBack)}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/terminal_text.h"
 #include "platform/env.h"
 #include "ui/theme.h"
 #include "wizard/messages.h"
@@ -37,7 +38,8 @@ bool restoredFromRecord(const Values& values, const char* key) {
 
 std::string otxDownloadPage() {
   auto page = platform::getEnv("OTX_DOWNLOAD_PAGE_URL");
-  return page && !page->empty() ? *page : "https://www.vennrick.example/downloads/otx";
+  // A setting from outside, shown inside the program's own line.
+  return page && !page->empty() ? oneLineForTerminal(*page) : "https://www.vennrick.example/downloads/otx";
 }
 
 VersionScreen::VersionScreen(Mode mode, std::vector<ProductVersion> versions)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/headless.h"
+#include "support/scoped_env.h"
 #include "wizard/messages.h"
 #include "wizard/screens/screen_test_util.h"
 
@@ -92,6 +93,14 @@ TEST_F(VersionScreenTest, UpgradingToTheInstalledVersionIsRefusedUntilAnotherIsC
   EXPECT_EQ(install.deliveredOf<NextScreenMsg>().size(), 1u);
   EXPECT_TRUE(shows(install.view(), "Which QX version do you want to install?"));
   EXPECT_TRUE(shows(install.view(), "Note: QX version 2021.7.9 enters the End of Life (EOL) phase"));
+}
+
+TEST(OtxDownloadPageTest, TheSettingIsOneVisibleLine) {
+  otx::testing::ScopedEnv page("OTX_DOWNLOAD_PAGE_URL", "https://d.test/\r\n\x1B[2J\xE2\x80\x8Bz");
+  const std::string shown = otxDownloadPage();
+  EXPECT_EQ(shown.find_first_of("\r\n\x1B"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("\xE2\x80\x8B"), std::string::npos) << shown;
+  EXPECT_TRUE(shown.starts_with("https://d.test/")) << shown;
 }
 
 TEST_F(VersionScreenTest, BackReturnsToTheSessionListOnlyAfterAResumeOrWhenUpgrading) {

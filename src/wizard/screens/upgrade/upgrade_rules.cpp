@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/semver.h"
+#include "base/terminal_text.h"
 
 namespace otx::wizard {
 UpgradeDecision decideUpgrade(const std::string& installed, const std::vector<ProductVersion>& offered) {
@@ -16,14 +17,14 @@ UpgradeDecision decideUpgrade(const std::string& installed, const std::vector<Pr
             : "The installed QX version reported by the primary server (\"" + installed +
                   "\") could not be read: " + have.error().message() + ".";
     reason += " Check the installation on the primary server before upgrading.";
-    spdlog::error("{}", reason);
+    spdlog::error("{}", singleLine(reason));
     return {UpgradeVerdict::kVersionUnknown, reason};
   }
   std::size_t reached = 0;
   for (const auto& v : offered) {
     auto name = SemVer::parse(v.name);
     if (!name) {
-      spdlog::error("offered version \"{}\" is not a version: {}", v.name, name.error().message());
+      spdlog::error("offered version \"{}\" is not a version: {}", singleLine(v.name), name.error().message());
       continue;
     }
     if (*have >= *name) ++reached;
