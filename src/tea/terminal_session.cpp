@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/log.h"
@@ -33,6 +34,17 @@ struct Live {
 Live& live() {
   static auto* l = new Live;  // used from exit paths: never destroyed
   return *l;
+}
+
+// Takes `mu` if it comes free within `patience`. Polled with try_lock rather
+// than a timed lock, whose taking thread checkers do not see.
+bool lockWithin(std::mutex& mu, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!mu.try_lock()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 }  // namespace
@@ -120,14 +132,14 @@ void TerminalSession::frameEnded() {
 }
 
 void TerminalSession::restore() {
-  std::unique_lock lock(mu_, std::defer_lock);
-  if (!lock.try_lock_for(kWriterPatience)) {
+  if (!lockWithin(mu_, kWriterPatience)) {
     // A write holds the lock and may never return (the terminal reads
     // nothing): give the terminal back without it. The process is on its
     // way out; the session is not used again.
     rescue_->rescue();
     return;
   }
+  std::unique_lock lock(mu_, std::adopt_lock);
   if (!active_) return;
   rescue_->disarm();
   std::string out = modesOff(alt_);

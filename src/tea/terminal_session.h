@@ -39,7 +39,7 @@ class TerminalSession {
 
  private:
   TerminalSession(int outputFd, bool altScreen, std::optional<platform::RawMode> raw);
-  std::timed_mutex mu_;
+  std::mutex mu_;
   int out_;
   bool alt_;
   bool active_ = false;
