@@ -28,6 +28,7 @@ struct FakeRunner {
   std::optional<Error> startError{};
   std::optional<Error> logError{};     // opening the log fails
   std::optional<Error> recordError{};  // writing the record ahead fails
+  std::optional<Error> logWriteError{};  // every line written to the log fails (a full disk)
 
   struct Record {
     std::vector<std::vector<std::string>> args;
@@ -37,6 +38,7 @@ struct FakeRunner {
     std::vector<std::pair<std::string, Values>> saved;
     std::vector<std::pair<std::string, Values>> ahead;  // "data/started_..." written before the start
     std::vector<std::string> inventories;
+    std::size_t aheadAtStart = 0;  // records written ahead when the runner was started
   };
   std::shared_ptr<Record> record = std::make_shared<Record>();
 
@@ -45,6 +47,7 @@ struct FakeRunner {
     h.exec = [lines = lines, status = status, err = startError,
               rec = record](const std::vector<std::string>& args) -> Result<runner::SarvikRun> {
       rec->args.push_back(args);
+      rec->aheadAtStart = rec->ahead.size();
       if (err) return std::unexpected(*err);
       runner::SarvikRun run{makeChannel<std::string>(lines.size() + 1), makeChannel<int>(1)};
       for (const auto& l : lines) run.output->send(l);
@@ -71,9 +74,10 @@ struct FakeRunner {
     };
     h.now = [] { return std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 30)); };
     h.log = [rec = record](const std::string& file, const std::string& line) { rec->logged.emplace_back(file, line); };
-    h.openLog = [rec = record, err = logError](const std::string& file) -> Result<LogLines> {
+    h.openLog = [rec = record, err = logError, writeErr = logWriteError](const std::string& file) -> Result<LogLines> {
       if (err) return std::unexpected(*err);
-      return LogLines([rec, file](const std::string& line) -> Status {
+      return LogLines([rec, file, writeErr](const std::string& line) -> Status {
+        if (writeErr) return std::unexpected(*writeErr);
         rec->logged.emplace_back(file, line);
         return {};
       });
