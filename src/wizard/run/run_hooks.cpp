@@ -24,12 +24,12 @@ RunHooks RunHooks::real() {
     return writeNewRecord(params, kStartedPrefix, fileName);
   };
   h.completeRecord = [](const std::string& started, bool succeeded, const std::string& fileName) {
-    return completeRecord(started, succeeded, fileName);
+    return wizard::completeRecord(started, succeeded, fileName);
   };
   h.writeFailureRecord = [](const Values& params, const std::string& fileName) {
     return writeNewRecord(params, "fail_", fileName);
   };
-  h.discardRecord = [](const std::string& started) { return discardRecord(started); };
+  h.discardRecord = [](const std::string& started) { return wizard::discardRecord(started); };
   h.openLog = [](const std::string& logFile) { return openRunLog(logFile); };
   return h;
 }
