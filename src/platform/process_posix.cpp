@@ -188,6 +188,9 @@ Status Process::Impl::forkAndExec(const std::string& path) {
   }
   const int forkErr = errno;
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  // The group exists as soon as start() returns, whichever of the two runs
+  // first (the child's own call may not have happened yet).
+  if (child > 0 && ownGroup) ::setpgid(child, child);
   ::close(report[1]);
   if (child < 0) {
     ::close(report[0]);
