@@ -9,6 +9,7 @@
 #include "cli/operations.h"
 #include "cli/program_info.h"
 #include "platform/filesystem.h"
+#include "platform/folder_safety.h"
 
 namespace otx::cli {
 namespace {
@@ -37,6 +38,20 @@ bool useLogFile() {
   return true;
 }
 
+// The folders every command writes in (the project folder, the log, the
+// records) must be the operator's alone: checked before anything is written.
+Status checkWorkingFolders(bool withRecords) {
+  auto cwd = platform::workingDirectory();
+  if (!cwd) return failWrap("error getting working directory", cwd.error());
+  if (auto st = platform::checkOwnFolder(*cwd); !st) return failWrap("unsafe working directory", st.error());
+  if (!withRecords) return {};
+  const std::string records = platform::joinPath(*cwd, "data");
+  if (auto st = platform::checkOwnFolder(records); !st && !isError(st.error(), platform::kNotExist)) {
+    return failWrap("unsafe records folder", st.error());
+  }
+  return {};
+}
+
 }  // namespace
 
 bool toggleDebug(const std::string& commandName) {
@@ -55,8 +70,9 @@ bool toggleDebug(const std::string& commandName) {
 }
 
 Status preRun(const std::string& commandName, bool& endProcess) {
-  toggleDebug(commandName);
   endProcess = false;
+  if (auto st = checkWorkingFolders(false); !st) return st;
+  toggleDebug(commandName);
   switch (operations().checkDependencies(flags().forceSarvik)) {
     case runner::RunnerCheck::kUsable:
       break;
@@ -70,6 +86,7 @@ Status preRun(const std::string& commandName, bool& endProcess) {
 }
 
 Status preRunWizard(const std::string& commandName) {
+  if (auto st = checkWorkingFolders(true); !st) return st;
   toggleDebug(commandName);
   return initialiseProjectFolder();
 }

@@ -11,6 +11,10 @@ namespace otx::cli {
 // Returns whether the parser's own error printing stays on (debug mode).
 bool toggleDebug(const std::string& commandName);
 
+// Both hooks first refuse a working directory (and for the wizard a "data/"
+// folder) that another user owns or could write (platform/folder_safety.h),
+// before anything is written.
+
 // backup, convert, install, restore, upgrade: logging mode, runner check,
 // project folder. `endProcess` is set when the operator had the missing runner
 // installed: the process ends with status 0 without running the command. A

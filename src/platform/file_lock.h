@@ -23,6 +23,9 @@ class FileLock {
   ~FileLock();
 
   bool held() const { return handle_ != kNone; }
+  // The open file the lock is on (a descriptor on POSIX systems, where a
+  // child that keeps it open keeps the lock held with it); -1 when not held.
+  std::intptr_t nativeHandle() const { return handle_; }
 
   struct Impl;
 

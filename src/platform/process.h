@@ -12,7 +12,8 @@
 // convention of POSIX shells, so it is always non-zero and tells the two apart.
 //
 // The child gets standard input from the null device, inherits the environment,
-// and inherits no descriptor of this process besides its three standard streams.
+// and inherits no descriptor of this process besides its three standard streams
+// (and the one ProcessOptions::keepOpen names).
 
 #include <chrono>
 #include <cstddef>
@@ -73,6 +74,17 @@ struct ProcessOptions {
   // decides what the child gets, and signalGroup()/killGroup() reach the
   // processes the child starts too.
   bool ownGroup = false;
+  // Ends the child when this process ends, however it ends (a kill
+  // included), so no child outlives the program that watches it: the
+  // parent-death signal (SIGKILL) on Linux, a job object closed with the
+  // process on Windows. On Linux the signal follows the thread that calls
+  // start(): start such a child from a thread that lives as long as the
+  // child (the one that waits for it).
+  bool endWithParent = false;
+  // A descriptor of this process that the child keeps open as descriptor 3
+  // (a lock on an open file then lasts as long as the child, even past this
+  // process); -1 for none. Windows children inherit no such handle.
+  std::intptr_t keepOpen = -1;
 };
 
 class Process {

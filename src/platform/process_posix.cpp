@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,6 +28,12 @@ void closeFd(int& fd) {
     fd = -1;
   }
 }
+
+constexpr int kResetSignals[] = {SIGPIPE, SIGINT,  SIGQUIT, SIGTERM, SIGHUP,
+                                 SIGCHLD, SIGTTIN, SIGTTOU, SIGUSR1, SIGUSR2};
+
+// The descriptor a child keeps (ProcessOptions::keepOpen) is its number 3.
+constexpr int kKeptFd = 3;
 
 // Exit code of a wait status: the child's own code, or 128 + signal.
 int exitCodeOf(int status) {
@@ -102,6 +109,8 @@ struct Process::Impl {
     closeFd(errWrite);
   }
 
+  Status forkAndExec(const std::string& path);
+
   Result<InputPipe> makePipe(int& childEnd) {
     if (pid > 0) return fail("pipe requested after the process started");
     if (childEnd >= 0) return fail("pipe already requested");
@@ -111,6 +120,97 @@ struct Process::Impl {
     return InputPipe(fds[0]);
   }
 };
+
+// Only async-signal-safe calls between fork and exec: other threads may have
+// held any lock at the fork. Everything the child needs is made before it.
+Status Process::Impl::forkAndExec(const std::string& path) {
+  std::vector<char*> argv;
+  argv.reserve(options.args.size() + 2);
+  argv.push_back(options.program.data());
+  for (auto& arg : options.args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int keep = static_cast<int>(options.keepOpen);
+  const bool endWithParent = options.endWithParent;
+  const bool ownGroup = options.ownGroup;
+  const char* dir = options.workdir.empty() ? nullptr : options.workdir.c_str();
+  const int out = outMode == OutputMode::kPipe ? outWrite : -1;
+  const int err = errMode == OutputMode::kPipe ? errWrite : -1;
+  const bool outNull = outMode == OutputMode::kDiscard;
+  const bool errNull = errMode == OutputMode::kDiscard;
+
+  // The child reports a failure before exec (its errno) through this pipe;
+  // a successful exec closes it empty.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return fail("create pipe: " + errnoText(errno));
+  const pid_t parent = ::getpid();
+  sigset_t all, old;
+  sigfillset(&all);
+  // No handler of ours may run in the child before its dispositions are reset.
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto die = [&](int e) {
+      [[maybe_unused]] auto n = ::write(report[1], &e, sizeof e);
+      ::_exit(127);
+    };
+    for (int sig : kResetSignals) ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    if (ownGroup && ::setpgid(0, 0) != 0) die(errno);
+    if (endWithParent) {
+      if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) die(errno);
+      // The parent may have died before the signal was asked for.
+      if (::getppid() != parent) ::_exit(128 + SIGKILL);
+    }
+    const int reportFd = ::fcntl(report[1], F_DUPFD_CLOEXEC, kKeptFd + 1);
+    if (reportFd < 0) die(errno);
+    report[1] = reportFd;
+    const int nul = ::open("/dev/null", O_RDWR);
+    if (nul < 0) die(errno);
+    if (::dup2(nul, 0) < 0) die(errno);
+    if (out >= 0 ? ::dup2(out, 1) < 0 : (outNull && ::dup2(nul, 1) < 0)) die(errno);
+    if (err >= 0 ? ::dup2(err, 2) < 0 : (errNull && ::dup2(nul, 2) < 0)) die(errno);
+    int firstClosed = kKeptFd;
+    if (keep >= 0) {
+      if (keep == kKeptFd) {
+        if (::fcntl(keep, F_SETFD, 0) != 0) die(errno);
+      } else if (::dup2(keep, kKeptFd) < 0) {
+        die(errno);
+      }
+      firstClosed = kKeptFd + 1;
+    }
+    if (dir != nullptr && ::chdir(dir) != 0) die(errno);
+    if (reportFd > firstClosed) ::close_range(static_cast<unsigned>(firstClosed), static_cast<unsigned>(reportFd - 1), 0);
+    ::close_range(static_cast<unsigned>(reportFd + 1), ~0U, 0);
+    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    ::execve(path.c_str(), argv.data(), environ);
+    die(errno);
+  }
+  const int forkErr = errno;
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  // The group exists as soon as start() returns, whichever of the two runs
+  // first (the child's own call may not have happened yet).
+  if (child > 0 && ownGroup) ::setpgid(child, child);
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    return fail("start " + options.program + ": " + errnoText(forkErr));
+  }
+  int childErr = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &childErr, sizeof childErr);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return fail("start " + options.program + ": " + errnoText(childErr));
+  }
+  pid = child;
+  return {};
+}
 
 Process::Process(ProcessOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->options = std::move(options);
@@ -183,6 +283,10 @@ Status Process::start() {
     if (!S_ISDIR(st.st_mode)) return fail("working directory " + im.options.workdir + ": not a directory");
   }
 
+  // The parent-death signal and a kept descriptor need code between fork and
+  // exec, which posix_spawn has no action for.
+  if (im.options.endWithParent || im.options.keepOpen >= 0) return im.forkAndExec(*path);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_t attr;
@@ -218,8 +322,7 @@ Status Process::start() {
   posix_spawnattr_setsigmask(&attr, &none);
   sigset_t defaults;
   sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTTIN, SIGTTOU, SIGUSR1, SIGUSR2})
-    sigaddset(&defaults, sig);
+  for (int sig : kResetSignals) sigaddset(&defaults, sig);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
   if (im.options.ownGroup) {

@@ -1,7 +1,10 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include "platform/browser.h"
 #include "platform/command_lookup.h"
 #include "platform/env.h"
+#include "platform/file_lock.h"
 
 namespace otx::platform {
 namespace {
@@ -167,6 +171,115 @@ TEST(Process, PipesAreRequestedOnlyBeforeStart) {
   EXPECT_FALSE(p.start());
   ASSERT_TRUE(p.wait());
   EXPECT_FALSE(p.wait());
+}
+
+// A child that ends with its parent is started another way (fork and exec);
+// it behaves as any other child.
+TEST(Process, AChildThatEndsWithItsParentGetsTheSameStreamsFailuresAndDescriptors) {
+  TempDir dir;
+  ProcessOptions streams{"sh", {"-c", "echo out; echo err >&2; exit 3"}, {}};
+  streams.endWithParent = true;
+  Process p(streams);
+  auto out = p.stdoutPipe();
+  auto err = p.stderrPipe();
+  ASSERT_TRUE(out && err);
+  ASSERT_TRUE(p.start());
+  EXPECT_EQ(readAll(*out), "out\n");
+  EXPECT_EQ(readAll(*err), "err\n");
+  EXPECT_EQ(p.wait().value_or(-1), 3);
+
+  for (const auto& [program, workdir] : std::vector<std::pair<std::string, std::string>>{
+           {"otx-no-such-program-xyz", ""}, {"sh", (dir.path() / "no-such-dir").string()}}) {
+    ProcessOptions bad{program, {"-c", "exit 0"}, workdir};
+    bad.endWithParent = true;
+    Process q(bad);
+    auto pipe = q.stdoutPipe();
+    ASSERT_TRUE(pipe);
+    EXPECT_FALSE(q.start()) << program;
+    EXPECT_FALSE(q.started());
+    EXPECT_EQ(readAll(*pipe), "");
+  }
+
+  int leaked = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(leaked, 0);
+  int kept = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(kept, 0);
+  ProcessOptions listing{"ls", {"/proc/self/fd"}, {}};
+  listing.endWithParent = true;
+  listing.keepOpen = kept;
+  Process l(listing);
+  auto lsOut = l.stdoutPipe();
+  ASSERT_TRUE(lsOut);
+  ASSERT_TRUE(l.start());
+  ::close(leaked);
+  ::close(kept);
+  // The kept descriptor is 3; ls's own is 4.
+  EXPECT_EQ(readAll(*lsOut), "0\n1\n2\n3\n4\n");
+  EXPECT_EQ(l.wait().value_or(-1), 0);
+}
+
+// The lock a child keeps open stays held for as long as the child lives,
+// even once this process let go of its own descriptor.
+TEST(Process, AKeptLockIsHeldUntilTheChildIsGone) {
+  TempDir dir;
+  const std::string lockPath = (dir.path() / "folder.lock").string();
+  auto taken = tryLockFile(lockPath, "1\n");
+  ASSERT_TRUE(taken && *taken);
+  ProcessOptions options{"sleep", {"60"}, {}};
+  options.keepOpen = (*taken)->nativeHandle();
+  Process child(options);
+  ASSERT_TRUE(child.start());
+  taken->reset();  // our descriptor is closed
+
+  auto again = tryLockFile(lockPath, "2\n");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->has_value()) << "the child holds the lock";
+
+  ASSERT_TRUE(child.kill());
+  ASSERT_TRUE(child.wait());
+  auto after = tryLockFile(lockPath, "2\n");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->has_value()) << "released with the child";
+}
+
+// A parent killed outright (SIGKILL, no chance to clean up) takes the child
+// with it. This test process adopts the orphan (a subreaper) so that it can
+// see it end.
+TEST(Process, AChildThatEndsWithItsParentDiesWhenTheParentIsKilled) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t parent = ::fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    ::close(report[0]);
+    ProcessOptions options{"sleep", {"600"}, {}};
+    options.endWithParent = true;
+    auto* child = new Process(options);  // never destroyed: the parent is killed
+    if (!child->start()) ::_exit(1);
+    const long pid = child->id();
+    if (::write(report[1], &pid, sizeof pid) != sizeof pid) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(report[1]);
+  long child = -1;
+  ASSERT_EQ(::read(report[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+  ::close(report[0]);
+  ASSERT_EQ(::kill(parent, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(parent, &status, 0), parent);
+
+  // Adopted by this process once its parent is gone: reaped here.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  pid_t reaped = 0;
+  while (reaped == 0 && std::chrono::steady_clock::now() < deadline) {
+    reaped = ::waitpid(static_cast<pid_t>(child), &status, WNOHANG);
+    if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (reaped == 0) ::kill(static_cast<pid_t>(child), SIGKILL);
+  ASSERT_EQ(reaped, static_cast<pid_t>(child)) << "the child outlived its killed parent";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // Points PATH at one folder for the length of a test.

@@ -238,7 +238,10 @@ Status Process::start() {
   const std::wstring dir = widen(im.options.workdir);
 
   DWORD creation = EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
-  if (im.options.ownGroup) {
+  // The job's only handle is ours and it kills on close: when this process
+  // ends, however it ends, the system closes the handle and ends the job.
+  const bool inJob = im.options.ownGroup || im.options.endWithParent;
+  if (inJob) {
     im.job = ::CreateJobObjectW(nullptr, nullptr);
     if (im.job != nullptr) {
       JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -246,7 +249,8 @@ Status Process::start() {
       ::SetInformationJobObject(im.job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     }
     // Suspended until it is in the job, so nothing it starts escapes.
-    creation |= CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP;
+    creation |= CREATE_SUSPENDED;
+    if (im.options.ownGroup) creation |= CREATE_NEW_PROCESS_GROUP;
   }
   BOOL ok = ::CreateProcessW(app.c_str(), commandLine.data(), nullptr, nullptr, TRUE, creation, nullptr,
                              dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &im.info);
@@ -255,8 +259,18 @@ Status Process::start() {
   closeHandle(nulIn);
   closeHandle(nulOut);
   if (!ok) return fail("start " + im.options.program + ": " + why);
-  if (im.options.ownGroup) {
-    if (im.job != nullptr) ::AssignProcessToJobObject(im.job, im.info.hProcess);
+  if (inJob) {
+    const bool assigned = im.job != nullptr && ::AssignProcessToJobObject(im.job, im.info.hProcess);
+    if (!assigned && im.options.endWithParent) {
+      // Outside the job nothing would end it with us: it does not run.
+      const std::string reason = lastErrorText();
+      ::TerminateProcess(im.info.hProcess, 1);
+      ::WaitForSingleObject(im.info.hProcess, INFINITE);
+      closeHandle(im.info.hProcess);
+      closeHandle(im.info.hThread);
+      closeHandle(im.job);
+      return fail("start " + im.options.program + ": job object: " + reason);
+    }
     ::ResumeThread(im.info.hThread);
   }
   im.isStarted = true;

@@ -8,6 +8,12 @@
 // signal would have ended it calls exitBySignal(). Subscribers of one signal
 // run newest first, so a screen's watcher sees a termination before the
 // program that restores the terminal and exits.
+//
+// A hold (holdSignals) takes a signal for itself: while it lives, the signal
+// reaches the holds of that signal and no ordinary subscriber, so neither
+// the program's own ending nor anything else that ordinarily follows the
+// signal happens. A run that must go on whatever happens to its terminal
+// holds the termination and hang-up signals for its length.
 
 #include <functional>
 #include <initializer_list>
@@ -43,6 +49,7 @@ class SignalSubscription {
  private:
   friend SignalSubscription subscribeSignals(std::initializer_list<Signal>,
                                              std::function<void(Signal)>);
+  friend SignalSubscription holdSignals(std::initializer_list<Signal>, std::function<void(Signal)>);
   explicit SignalSubscription(unsigned long id) : id_(id) {}
   unsigned long id_ = 0;
 };
@@ -51,6 +58,10 @@ class SignalSubscription {
 // `signals` until the subscription ends.
 SignalSubscription subscribeSignals(std::initializer_list<Signal> signals,
                                     std::function<void(Signal)> handler);
+
+// As subscribeSignals(), and for as long as the subscription lives the
+// signals reach only holds (newest first), never an ordinary subscriber.
+SignalSubscription holdSignals(std::initializer_list<Signal> signals, std::function<void(Signal)> handler);
 
 // Ends the process as `s` does by default (the parent sees the signal).
 [[noreturn]] void exitBySignal(Signal s);

@@ -44,6 +44,7 @@ extern "C" void onSignal(int signo) {
 struct Subscriber {
   std::vector<Signal> signals;
   std::function<void(Signal)> handler;
+  bool holds = false;
 };
 
 struct Registry {
@@ -79,11 +80,15 @@ void watcherLoop() {
     }
     if (!known) continue;
     // Newest first; a handler may unsubscribe others (or itself) meanwhile.
+    // While a hold of the signal lives, only holds get it.
     std::unique_lock lock(reg.mu);
+    const bool held = std::ranges::any_of(reg.subs, [&](const auto& e) {
+      return e.second.holds && std::ranges::count(e.second.signals, sig) > 0;
+    });
     unsigned long bound = reg.nextId;
     for (;;) {
       auto it = std::find_if(reg.subs.rbegin(), reg.subs.rend(), [&](const auto& e) {
-        return e.first < bound && std::ranges::count(e.second.signals, sig) > 0;
+        return e.first < bound && (!held || e.second.holds) && std::ranges::count(e.second.signals, sig) > 0;
       });
       if (it == reg.subs.rend()) break;
       bound = it->first;
@@ -167,15 +172,28 @@ void SignalSubscription::reset() {
   id_ = 0;
 }
 
-SignalSubscription subscribeSignals(std::initializer_list<Signal> signals,
-                                    std::function<void(Signal)> handler) {
+namespace {
+
+unsigned long addSubscriber(std::initializer_list<Signal> signals, std::function<void(Signal)> handler,
+                            bool holds) {
   auto& reg = registry();
   std::lock_guard lock(reg.mu);
   ensureStarted(reg);
   const unsigned long id = reg.nextId++;
-  reg.subs[id] = Subscriber{std::vector<Signal>(signals), std::move(handler)};
+  reg.subs[id] = Subscriber{std::vector<Signal>(signals), std::move(handler), holds};
   for (Signal s : signals) install(reg, s);
-  return SignalSubscription(id);
+  return id;
+}
+
+}  // namespace
+
+SignalSubscription subscribeSignals(std::initializer_list<Signal> signals,
+                                    std::function<void(Signal)> handler) {
+  return SignalSubscription(addSubscriber(signals, std::move(handler), false));
+}
+
+SignalSubscription holdSignals(std::initializer_list<Signal> signals, std::function<void(Signal)> handler) {
+  return SignalSubscription(addSubscriber(signals, std::move(handler), true));
 }
 
 void exitBySignal(Signal s) {

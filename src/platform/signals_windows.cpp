@@ -17,7 +17,12 @@ namespace {
 
 struct Registry {
   std::mutex mu;
-  std::map<unsigned long, std::pair<std::vector<Signal>, std::function<void(Signal)>>> subs;
+  struct Subscriber {
+    std::vector<Signal> signals;
+    std::function<void(Signal)> handler;
+    bool holds = false;
+  };
+  std::map<unsigned long, Subscriber> subs;
   unsigned long nextId = 1;
   bool installed = false;
 };
@@ -39,8 +44,14 @@ BOOL WINAPI onControl(DWORD type) {
   {
     auto& reg = registry();
     std::lock_guard lock(reg.mu);
+    // While a hold of the event lives, only holds get it.
+    const bool held = std::ranges::any_of(reg.subs, [&](const auto& e) {
+      return e.second.holds && std::ranges::count(e.second.signals, s) > 0;
+    });
     for (auto it = reg.subs.rbegin(); it != reg.subs.rend(); ++it) {
-      if (std::ranges::count(it->second.first, s)) handlers.push_back(it->second.second);
+      if ((!held || it->second.holds) && std::ranges::count(it->second.signals, s)) {
+        handlers.push_back(it->second.handler);
+      }
     }
   }
   for (auto& h : handlers) h(s);
@@ -78,8 +89,10 @@ void SignalSubscription::reset() {
   id_ = 0;
 }
 
-SignalSubscription subscribeSignals(std::initializer_list<Signal> signals,
-                                    std::function<void(Signal)> handler) {
+namespace {
+
+unsigned long addSubscriber(std::initializer_list<Signal> signals, std::function<void(Signal)> handler,
+                            bool holds) {
   auto& reg = registry();
   std::lock_guard lock(reg.mu);
   if (!reg.installed) {
@@ -87,8 +100,19 @@ SignalSubscription subscribeSignals(std::initializer_list<Signal> signals,
     reg.installed = true;
   }
   const unsigned long id = reg.nextId++;
-  reg.subs[id] = {std::vector<Signal>(signals), std::move(handler)};
-  return SignalSubscription(id);
+  reg.subs[id] = Registry::Subscriber{std::vector<Signal>(signals), std::move(handler), holds};
+  return id;
+}
+
+}  // namespace
+
+SignalSubscription subscribeSignals(std::initializer_list<Signal> signals,
+                                    std::function<void(Signal)> handler) {
+  return SignalSubscription(addSubscriber(signals, std::move(handler), false));
+}
+
+SignalSubscription holdSignals(std::initializer_list<Signal> signals, std::function<void(Signal)> handler) {
+  return SignalSubscription(addSubscriber(signals, std::move(handler), true));
 }
 
 void exitBySignal(Signal s) { ExitProcess(static_cast<UINT>(128 + signalNumber(s))); }

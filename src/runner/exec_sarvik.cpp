@@ -18,6 +18,7 @@
 #include "platform/signals.h"
 #include "runner/live_runs.h"
 #include "runner/project_folder.h"
+#include "runner/project_lock.h"
 #include "runner/secret_args.h"
 #include "runner/shown_text.h"
 
@@ -191,6 +192,11 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
 
   platform::ProcessOptions options{sarvikProgram()(), std::move(argv), std::move(*workdir)};
   options.ownGroup = true;
+  // A killed OTX takes its runner with it, and the folder's lock stays held
+  // for as long as the runner lives, so a second OTX never runs beside it.
+  // (Started on the waiter thread below, which lives as long as the runner.)
+  options.endWithParent = true;
+  options.keepOpen = heldProjectLockHandle();
   auto process = std::make_shared<platform::Process>(std::move(options));
   auto outPipe = process->stdoutPipe();
   if (!outPipe) return failWrap("error creating sarvik output pipe", outPipe.error());

@@ -42,15 +42,34 @@ Result<ProjectLock> acquireProjectLock(const std::string& folder, std::chrono::m
   }
 }
 
+namespace {
+
+struct HeldLock {
+  std::mutex mu;
+  std::optional<ProjectLock> lock;
+};
+
+HeldLock& heldLock() {
+  static HeldLock held;
+  return held;
+}
+
+}  // namespace
+
 Status holdProjectLock() {
-  static std::mutex mu;
-  static std::optional<ProjectLock> held;
-  std::lock_guard lock(mu);
-  if (held) return {};
+  HeldLock& held = heldLock();
+  std::lock_guard lock(held.mu);
+  if (held.lock) return {};
   auto taken = acquireProjectLock();
   if (!taken) return fail(taken.error());
-  held.emplace(std::move(*taken));
+  held.lock.emplace(std::move(*taken));
   return {};
+}
+
+std::intptr_t heldProjectLockHandle() {
+  HeldLock& held = heldLock();
+  std::lock_guard lock(held.mu);
+  return held.lock ? held.lock->nativeHandle() : -1;
 }
 
 }  // namespace otx::runner

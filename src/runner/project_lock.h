@@ -10,6 +10,7 @@
 // refused process shows.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ inline constexpr std::chrono::milliseconds kProjectLockWait{3000};
 class ProjectLock {
  public:
   explicit ProjectLock(platform::FileLock lock) : lock_(std::move(lock)) {}
+  std::intptr_t nativeHandle() const { return lock_.nativeHandle(); }
 
  private:
   platform::FileLock lock_;
@@ -39,5 +41,10 @@ Result<ProjectLock> acquireProjectLock(const std::string& folder = {},
 // acquireProjectLock() once per process; the lock is then held until the
 // process ends. Later calls succeed at once.
 Status holdProjectLock();
+
+// The open lock file of holdProjectLock(), -1 before it was taken. The runner
+// keeps it open (exec_sarvik.h), so the folder stays locked for as long as a
+// runner started here lives, even one that outlived its OTX.
+std::intptr_t heldProjectLockHandle();
 
 }  // namespace otx::runner

@@ -1,5 +1,5 @@
-// A termination signal while the upgrade runs: the runner is stopped, the
-// failure record of the run is written, and the terminal is given back.
+// A termination signal while the upgrade runs: the failure record of the run
+// is written at once, and the upgrade goes on to its own end and record.
 
 #include <csignal>
 
@@ -8,7 +8,7 @@
 namespace otx::testing {
 namespace {
 
-TEST_F(UpgradeWalkTest, TerminationDuringTheUpgradeLeavesItsFailureRecord) {
+TEST_F(UpgradeWalkTest, TerminationDuringTheUpgradeWritesItsFailureRecordAndTheUpgradeGoesOn) {
   PtyDriver d(wizard("slow"));
   walkToDiscovery(d);
   ASSERT_TRUE(d.waitFor("Current installation details were retrieved successfully.", std::chrono::seconds(15)))
@@ -16,18 +16,31 @@ TEST_F(UpgradeWalkTest, TerminationDuringTheUpgradeLeavesItsFailureRecord) {
   d.press("enter");
   runFromVersion(d, "Upgrading Quarion...");
   ASSERT_TRUE(d.waitFor("Starting preflight checks", std::chrono::seconds(10))) << d.screenText();
+  auto upgradeRecords = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work_ / "data")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find("upgrade_") != std::string::npos) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto hasFailure = [&] {
+    for (const auto& n : upgradeRecords()) {
+      if (n.starts_with("fail_upgrade_")) return true;
+    }
+    return false;
+  };
   d.signal(SIGTERM);
-  const auto status = d.waitExit(std::chrono::seconds(15));
-  ASSERT_TRUE(status.has_value());
-  EXPECT_NE(*status, 0);
-  EXPECT_FALSE(d.screen().altScreen());
-  std::vector<std::string> records;
-  for (const auto& entry : std::filesystem::directory_iterator(work_ / "data")) {
-    records.push_back(entry.path().filename().string());
-  }
-  EXPECT_TRUE(std::any_of(records.begin(), records.end(),
-                          [](const std::string& n) { return n.starts_with("fail_upgrade_"); }))
-      << ::testing::PrintToString(records);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!hasFailure() && std::chrono::steady_clock::now() < deadline) d.pump(std::chrono::milliseconds(50));
+  ASSERT_TRUE(hasFailure()) << ::testing::PrintToString(upgradeRecords());
+  ASSERT_TRUE(d.waitFor("You successfully upgraded Quarion!", std::chrono::seconds(40))) << d.screenText();
+  const auto names = upgradeRecords();
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                          [](const std::string& n) { return n.starts_with("success_upgrade_"); }))
+      << ::testing::PrintToString(names);
+  EXPECT_FALSE(std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("started_"); }));
 }
 
 }  // namespace

@@ -44,12 +44,6 @@ void PlanRun::receive(Values values) {
 
 Values PlanRun::params() const { return hooks_->paramsFilter(data_); }
 
-SaveOnce PlanRun::saveOnce() const {
-  return [hooks = hooks_, logFile = logFile_](const Values& params, const std::string& path) {
-    return hooks->saveRecord(params, path, logFile);
-  };
-}
-
 tea::Cmd PlanRun::start() {
   const Values filtered = params();
   if (setup_->fixedTotal > 0) {
@@ -67,17 +61,33 @@ tea::Cmd PlanRun::start() {
     return {};
   };
   if (auto locked = hooks_->lockFolder(); !locked) return failStart(locked.error());
+  // Everything the run writes is in place before the runner starts: a log or
+  // a record that cannot be written stops the run before anything happened
+  // on the cluster.
+  auto log = hooks_->openLog(logFile_);
+  if (!log) return failStart(Error::wrap("the log file " + logFile_ + " cannot be opened; nothing was started", log.error()));
+  logLines_ = std::move(*log);
+  auto started = hooks_->writeRecordAhead(filtered, fileName_);
+  if (!started) {
+    return failStart(Error::wrap("the record of this run cannot be written; nothing was started", started.error()));
+  }
+  started_ = std::move(*started);
+  // Nothing started: the record of a run that never was goes again.
+  auto failBeforeRunner = [&](const Error& err) {
+    if (auto st = hooks_->discardRecord(started_); !st) spdlog::debug("{}", st.error().message());
+    return failStart(err);
+  };
   if (setup_->localInventory) {
-    if (auto st = hooks_->prepareInventory(document); !st) return failStart(st.error());
+    if (auto st = hooks_->prepareInventory(document); !st) return failBeforeRunner(st.error());
   }
   // Watching before the start: no signal can fall between the runner's start
   // and the watch, and the record it writes is this run's.
-  watch_ = FailureWatch(filtered, fileName_, saveOnce());
+  watch_ = FailureWatch(filtered, fileName_, hooks_->writeFailureRecord);
   auto run = hooks_->exec(planRunArguments(setup_->plan, document, textOr(data_, "sshUser"),
                                            textOr(data_, kSshPasswordKey), textOr(data_, "sshKeyPath")));
   if (!run) {
     watch_.stop();
-    return failStart(run.error());
+    return failBeforeRunner(run.error());
   }
   pump_ = std::make_unique<LinePump>(std::move(*run));
   phase_ = Phase::kRunning;
@@ -95,21 +105,38 @@ bool PlanRun::takeLines() {
 void PlanRun::handleLine(const std::string& line, bool& rowsChanged) {
   output_.push_back(line);
   if (output_.size() > kKeptOutput) output_.pop_front();
-  hooks_->log(logFile_, cleanString(line));
+  // A log that cannot take the line (a full disk) costs the log, never the
+  // run: the operator is told once, and later lines are still tried.
+  if (auto st = logLines_(cleanString(line)); !st && !logFailing_) {
+    logFailing_ = true;
+    addRow("⚠️ The log file cannot be written (" + st.error().message() + "); the run goes on.");
+    rowsChanged = true;
+  } else if (st) {
+    logFailing_ = false;
+  }
   auto milestone = matchMilestone(setup_->milestones, line);
   if (!milestone) return;
   if (milestone->advances) bar_.bumpProgress();
-  rows_.push_back(std::move(milestone->shown));
-  if (rows_.size() > kKeptMilestones) rows_.pop_front();
+  addRow(std::move(milestone->shown));
   rowsChanged = true;
+}
+
+void PlanRun::addRow(std::string row) {
+  rows_.push_back(std::move(row));
+  if (rows_.size() > kKeptMilestones) rows_.pop_front();
 }
 
 RunOutcome PlanRun::finish(int exitStatus) {
   watch_.stop();
   phase_ = Phase::kEnded;
-  const std::string path = outcomeRecordPath(exitStatus == 0, fileName_);
-  if (auto st = saveOnce()(params(), path); !st) {
-    spdlog::debug("error saving {}: {}", path, st.error().message());
+  // The record written ahead takes its final name; when that fails it stays
+  // where it is, and the outcome screen names it there.
+  std::string path = started_;
+  if (auto done = hooks_->completeRecord(started_, exitStatus == 0, fileName_)) {
+    path = *done;
+  } else {
+    spdlog::debug("error naming the record {}: {}", started_, done.error().message());
+    if (logLines_) (void)logLines_("The record of this run stays at " + started_ + ": " + done.error().message());
   }
   RunOutcome outcome{.exitStatus = exitStatus,
                      .output = {output_.begin(), output_.end()},

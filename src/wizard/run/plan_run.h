@@ -51,6 +51,10 @@ class PlanRun {
   // reset (when the setup says so).
   RunOutcome finish(int exitStatus);
 
+  // True when a hang-up came during the run: the terminal is gone, and the
+  // program ends once the run has ended and its record is written.
+  bool hungUp() const { return watch_.hungUp(); }
+
   LinePump& pump() { return *pump_; }
   ProgressBar& bar() { return bar_; }
   const ProgressBar& bar() const { return bar_; }
@@ -64,8 +68,8 @@ class PlanRun {
 
  private:
   void handleLine(const std::string& line, bool& rowsChanged);
+  void addRow(std::string row);
   Values params() const;
-  SaveOnce saveOnce() const;
 
   std::shared_ptr<const RunSetup> setup_;
   std::shared_ptr<const RunHooks> hooks_;
@@ -77,6 +81,9 @@ class PlanRun {
   std::string logFilePath_;
   std::string fileName_;
   std::string startError_;
+  std::string started_;  // the record written ahead of the run
+  LogLines logLines_;
+  bool logFailing_ = false;
   std::unique_ptr<LinePump> pump_;
   FailureWatch watch_;
   ProgressBar bar_;

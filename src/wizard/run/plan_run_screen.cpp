@@ -114,6 +114,10 @@ tea::Next PlanRunScreen::handleRun(const tea::Msg& msg) {
 // The outcome screen takes this screen's place in the step and shows on top.
 tea::Next PlanRunScreen::end(int exitStatus) {
   RunOutcome outcome = run_->finish(exitStatus);
+  // After a hang-up nobody is there to read an outcome screen: the record is
+  // written, and the program ends (through the quit path, so the session
+  // record is written too).
+  if (run_->hungUp()) return tea::stay(tea::quit());
   if (setup_->conclude) return tea::stay(setup_->conclude(outcome));
   tea::Model next = exitStatus == 0 ? setup_->success(outcome) : setup_->failure(outcome);
   tea::Cmd push = gotoSubscreenCmd(next);

@@ -5,6 +5,11 @@
 // way to the success or failure screen its setup names when the runner ends. It
 // takes no input but scrolling: a run cannot be cancelled from it.
 //
+// A termination, hang-up or interrupt of the program during the run writes
+// the run's failure record and the run goes on (outcome_record.h); after a
+// hang-up the program ends once the run has ended, instead of showing the
+// outcome screen to a terminal that is gone.
+//
 // Each visit runs once. Showing the screen again in the same visit (after an
 // overlay such as the exit warning closed) carries on with the run; lines
 // that came meanwhile were kept.

@@ -227,5 +227,78 @@ TEST_F(PlanRunScreenTest, OnlyTheFirstDataAnswerOfAVisitStartsARun) {
   EXPECT_EQ(runner.record->args.size(), 1u);
 }
 
+TEST_F(PlanRunScreenTest, TheRecordWithThePasswordIsWrittenBeforeTheRunnerStartsAndRenamedAtTheEnd) {
+  FakeRunner runner{.lines = {"Finished a"}, .status = 0};
+  auto h = runVisit(runner);
+  ASSERT_EQ(runner.record->args.size(), 1u);
+  EXPECT_EQ(runner.record->aheadAtStart, 1u);
+  ASSERT_EQ(runner.record->ahead.size(), 1u);
+  EXPECT_TRUE(runner.record->ahead[0].first.starts_with("data/started_install_"));
+  EXPECT_EQ(readText(runner.record->ahead[0].second, "console_password"), "pw");
+  // The outcome screen names the record under the name it was given.
+  ASSERT_NE(h.as<OutcomeProbe>(), nullptr);
+  ASSERT_EQ(runner.record->saved.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(outcomeOf(h).paramsFilePath).filename(),
+            std::filesystem::path(runner.record->saved[0].first).filename());
+}
+
+// What the run must write before it starts cannot be written: nothing is
+// started, and the operator reads why.
+TEST_F(PlanRunScreenTest, ALogOrRecordThatCannotBeWrittenStopsTheRunBeforeTheRunnerStarts) {
+  struct Case {
+    const char* what;
+    FakeRunner runner;
+    const char* shown;
+  };
+  Case cases[] = {
+      {"log", FakeRunner{.logError = Error("open OTXLog_1.log: owned by mallory")},
+       "the log file OTXLog_1.log cannot be opened; nothing was started: open OTXLog_1.log: owned by mallory"},
+      {"record", FakeRunner{.recordError = Error("write data/started_x: No space left on device")},
+       "the record of this run cannot be written; nothing was started: write data/started_x: No space left on device"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto h = runVisit(c.runner);
+    ASSERT_NE(h.as<PlanRunScreen>(), nullptr);
+    EXPECT_TRUE(shows(h.view(), "💔 Something went wrong!")) << h.view();
+    EXPECT_TRUE(shows(h.view(), c.shown)) << h.view();
+    EXPECT_TRUE(c.runner.record->args.empty());
+    EXPECT_TRUE(c.runner.record->inventories.empty());
+    EXPECT_TRUE(c.runner.record->saved.empty());
+  }
+}
+
+TEST_F(PlanRunScreenTest, ARunnerThatCannotBeStartedLeavesNoRecord) {
+  FakeRunner runner{.startError = Error("error getting Sarvik project path: no home")};
+  auto h = runVisit(runner);
+  ASSERT_NE(h.as<PlanRunScreen>(), nullptr);
+  EXPECT_TRUE(runner.record->ahead.empty());
+  EXPECT_TRUE(runner.record->saved.empty());
+}
+
+TEST_F(PlanRunScreenTest, ALogThatStopsTakingLinesIsReportedOnceAndTheRunGoesOn) {
+  FakeRunner runner{.lines = {"Starting a", "Finished a", "Starting b"},
+                    .status = 0,
+                    .logWriteError = Error("write OTXLog_1.log: No space left on device")};
+  Headless<PlanRunScreen> h{PlanRunScreen(testSetup(), runner.hooks())};
+  int passed = 0;
+  h.setFilter([&passed](const PlanRunScreen&, tea::Msg m) -> tea::Msg {
+    if (std::any_cast<PumpMsg>(&m) && ++passed > 3) return {};
+    return m;
+  });
+  h.init().send(ReceiveDataMsg{storeValues()});
+  const std::string v = h.view();
+  EXPECT_TRUE(shows(v, "The log file cannot be written (write OTXLog_1.log: No space left on device); the run goes on."))
+      << v;
+  EXPECT_TRUE(shows(v, "🔨 Starting b"));
+  int notices = 0;
+  for (const auto& row : h.model().run()->rows()) notices += row.find("cannot be written") != std::string::npos;
+  EXPECT_EQ(notices, 1);
+  h.setFilter({});
+  h.init();
+  ASSERT_NE(h.as<OutcomeProbe>(), nullptr);
+  EXPECT_EQ(h.as<OutcomeProbe>()->label, "success screen");
+}
+
 }  // namespace
 }  // namespace otx::wizard

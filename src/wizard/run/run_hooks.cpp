@@ -3,6 +3,7 @@
 #include "runner/plan_action.h"
 #include "runner/project_lock.h"
 #include "wizard/params_document.h"
+#include "wizard/run/outcome_record.h"
 #include "wizard/run/run_setup.h"
 #include "wizard/run_log.h"
 
@@ -19,6 +20,17 @@ RunHooks RunHooks::real() {
   };
   h.now = [] { return std::chrono::system_clock::now(); };
   h.log = [](const std::string& logFile, const std::string& line) { writeToLog(logFile, line); };
+  h.writeRecordAhead = [](const Values& params, const std::string& fileName) {
+    return writeNewRecord(params, kStartedPrefix, fileName);
+  };
+  h.completeRecord = [](const std::string& started, bool succeeded, const std::string& fileName) {
+    return wizard::completeRecord(started, succeeded, fileName);
+  };
+  h.writeFailureRecord = [](const Values& params, const std::string& fileName) {
+    return writeNewRecord(params, "fail_", fileName);
+  };
+  h.discardRecord = [](const std::string& started) { return wizard::discardRecord(started); };
+  h.openLog = [](const std::string& logFile) { return openRunLog(logFile); };
   return h;
 }
 

@@ -16,6 +16,7 @@
 #include "wizard/data_store.h"
 #include "wizard/params_document.h"
 #include "wizard/run/milestones.h"
+#include "wizard/run_log.h"
 
 namespace otx::wizard {
 
@@ -24,7 +25,7 @@ struct RunOutcome {
   int exitStatus = -1;
   std::vector<std::string> output;  // the last lines as printed, oldest first
   std::string logFilePath;          // absolute; empty when it could not be made so
-  std::string paramsFilePath;       // the saved record's absolute path
+  std::string paramsFilePath;       // the saved record's absolute path (a file that exists)
   Values data;                      // what the run was started with
   int stepNumber = 0;
   int totalSteps = 0;
@@ -68,6 +69,19 @@ struct RunHooks {
   // Appends one time-stamped line to the run's log; a log that cannot be
   // written ends the program.
   std::function<void(const std::string&, const std::string&)> log;
+
+  // What a plan run goes through (outcome_record.h): the record of the run
+  // written ahead ("started_" + the file name; the path written), given its
+  // final name at the end (the path it has afterwards), and a failure record
+  // written at once on a signal (the path written).
+  std::function<Result<std::string>(const Values&, const std::string&)> writeRecordAhead;
+  std::function<Result<std::string>(const std::string&, bool, const std::string&)> completeRecord;
+  std::function<Result<std::string>(const Values&, const std::string&)> writeFailureRecord;
+  // Removes the record written ahead when the runner could not be started.
+  std::function<Status(const std::string&)> discardRecord;
+  // Opens the run's log (its name) before the runner starts; the returned
+  // function appends one time-stamped line and reports a failed write.
+  std::function<Result<LogLines>(const std::string&)> openLog;
 
   static RunHooks real();
 };

@@ -168,11 +168,15 @@ TEST_F(InstallProgressTest, AMissingRunnerIsAFailedRun) {
   EXPECT_TRUE(names[0].starts_with("fail_install_"));
 }
 
-TEST_F(InstallProgressTest, ARecordThatCannotBeWrittenLeavesTheRunToEndAsUsual) {
+// The password would be recorded nowhere but on the cluster: the run never
+// starts, and the operator reads why.
+TEST_F(InstallProgressTest, ARecordThatCannotBeWrittenStopsTheRunBeforeTheRunnerStarts) {
   testing::writeText("data", "a file where the folder should be");
   auto h = run("success");
-  ASSERT_NE(h.as<InstallSuccess>(), nullptr) << h.view();
-  EXPECT_TRUE(shows(h.view(), dir_.path() + "/data/success_install_"));
+  ASSERT_NE(h.as<PlanRunScreen>(), nullptr) << h.view();
+  EXPECT_TRUE(shows(h.view(), "💔 Something went wrong!")) << h.view();
+  EXPECT_TRUE(shows(h.view(), "the record of this run cannot be written; nothing was started"));
+  EXPECT_TRUE(journal().empty());
   EXPECT_TRUE(fs::is_regular_file("data"));
 }
 
