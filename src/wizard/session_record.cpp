@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "base/json_parse.h"
+#include "base/terminal_text.h"
 #include "platform/filesystem.h"
 #include "platform/hide_file.h"
 
@@ -64,11 +67,47 @@ std::any fromJson(const json& j) {
   }
 }
 
-// The log file named by a record is written to later: only a plain name in
-// the working directory is accepted from a file on disk.
-bool isBareFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\:") == std::string::npos;
+bool allDigits(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+// "OTXLog_" + "YYYYMMDD_HHMMSS" + ".log": the only name a run gives its log.
+bool isRunLogName(std::string_view name) {
+  constexpr std::string_view kPrefix = "OTXLog_";
+  constexpr std::string_view kSuffix = ".log";
+  if (name.size() != kPrefix.size() + 15 + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
+    return false;
+  }
+  const std::string_view stamp = name.substr(kPrefix.size(), 15);
+  return allDigits(stamp.substr(0, 8)) && stamp[8] == '_' && allDigits(stamp.substr(9));
+}
+
+namespace {
+
+// The log file named by a record is appended to for the rest of the run: a
+// name of any other form could make it append to ".env", a record or a key.
+// Such a "config", or one naming no log, is dropped with a warning, so the
+// running wizard keeps its own log.
+void keepOwnLogConfig(Values& values, const SessionHooks& hooks) {
+  auto it = values.find(kConfigKey);
+  if (it == values.end()) return;
+  auto* obj = std::any_cast<Values>(&it->second);
+  StringMap config = obj ? textMembersOf(*obj) : StringMap{};
+  auto log = config.find(kConfigLogFile);
+  if (log != config.end() && isRunLogName(log->second)) {
+    it->second = std::move(config);
+    return;
+  }
+  if (hooks.log) {
+    const std::string named = log == config.end() ? std::string("no log file")
+                                                  : "\"" + oneLineForTerminal(log->second) + "\"";
+    hooks.log("Warning: ignoring the session's config naming " + named +
+              ": not a log file name of this program");
+  }
+  values.erase(it);
 }
 
 }  // namespace
@@ -81,7 +120,7 @@ Values sessionRecord(Values store, const std::string& workflow, const SessionHoo
     if (auto sealed = encryptPassword(*password, hooks.key)) {
       store[kSshPasswordEncryptedKey] = std::move(*sealed);
     } else if (hooks.log) {
-      hooks.log("Warning: Failed to encrypt password");
+      hooks.log("Warning: Failed to encrypt password: " + oneLineForTerminal(sealed.error().message()));
     }
   }
   return store;
@@ -129,19 +168,11 @@ std::optional<Values> loadSession(const std::string& path, const SessionHooks& h
       values[kSshPasswordKey] = std::move(*plain);
       values.erase(kSshPasswordEncryptedKey);
     } else if (hooks.log) {
-      hooks.log("Warning: Failed to decrypt SSH password from session");
+      hooks.log("Warning: Failed to decrypt SSH password from session: " +
+                oneLineForTerminal(plain.error().message()));
     }
   }
-  if (auto it = values.find(kConfigKey); it != values.end()) {
-    auto* obj = std::any_cast<Values>(&it->second);
-    StringMap config = obj ? textMembersOf(*obj) : StringMap{};
-    auto log = config.find(kConfigLogFile);
-    if (obj && (log == config.end() || isBareFileName(log->second))) {
-      it->second = std::move(config);
-    } else {
-      values.erase(it);  // the running wizard keeps its own
-    }
-  }
+  keepOwnLogConfig(values, hooks);
   for (const char* key : {"dns_alt_names", "compiler_hosts"}) {
     if (auto it = values.find(key); it != values.end()) {
       if (auto* list = std::any_cast<AnyList>(&it->second)) it->second = textsOf(*list);

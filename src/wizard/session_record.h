@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "platform/atomic_file.h"
@@ -36,13 +37,18 @@ std::string encodeRecord(const Values& values);
 Status saveParams(const Values& values, const std::string& path,
                   platform::WriteRule rule = platform::WriteRule::kReplace);
 
+// True for "OTXLog_YYYYMMDD_HHMMSS.log", the name a run gives its log file:
+// a plain name in the working directory.
+bool isRunLogName(std::string_view name);
+
 // Reads a record back: ".lastsession" from the working directory, or a path
 // naming an outcome record ("fail_" or "success_"); any other path, a file
 // another user owns or could have written, a file over 1 MiB, nesting deeper
 // than any record, or content that is not a JSON object gives nothing. The password is opened into
 // "sshPassword" when it can be (else a warning is logged and the sealed form
 // stays); "config" keeps its text members, and only while its log file name
-// is a bare file name; "dns_alt_names" and "compiler_hosts" keep their texts.
+// is of the run log's own form (isRunLogName), else it is dropped with a
+// warning; "dns_alt_names" and "compiler_hosts" keep their texts.
 // Numbers come back as double.
 std::optional<Values> loadSession(const std::string& path, const SessionHooks& hooks);
 
