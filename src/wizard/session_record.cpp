@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -65,6 +66,22 @@ std::any fromJson(const json& j) {
     }
     default: return {};
   }
+}
+
+// The few words the operator reads for a record the platform refused to
+// read; the file's own error text names the path and may be long.
+std::string refusalOf(const std::string& file, const Error& err) {
+  if (isError(err, platform::kNotExist)) return "it is gone";
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec) return "cannot be read";
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  if (std::filesystem::file_size(file, ec) > kMaxRecordSize && !ec) return "larger than 1 MiB";
+  const auto writable = std::filesystem::perms::group_write | std::filesystem::perms::others_write;
+  const bool refused = err.message().starts_with("refusing ");
+  if (refused && (status.permissions() & writable) != std::filesystem::perms::none) return "others may write it";
+  if (refused) return "owned by another user";
+  return "cannot be read";
 }
 
 bool allDigits(std::string_view text) {
@@ -146,21 +163,36 @@ Status saveParams(const Values& values, const std::string& path, platform::Write
   return {};
 }
 
+std::string recordFile(const std::string& path) {
+  if (path == kSessionRecordPath) return std::string("./") + kSessionRecordPath;
+  if (path.find("fail_") != std::string::npos || path.find("success_") != std::string::npos) return path;
+  return {};
+}
+
+std::optional<std::string> recordRefusal(const std::string& path) {
+  const std::string file = recordFile(path);
+  if (file.empty()) return "not a session record";
+  auto text = platform::readPrivateFile(file, kMaxRecordSize);
+  if (text) return std::nullopt;
+  return refusalOf(file, text.error());
+}
+
 std::optional<Values> loadSession(const std::string& path, const SessionHooks& hooks) {
-  std::string file;
-  if (path == kSessionRecordPath) {
-    file = std::string("./") + kSessionRecordPath;
-  } else if (path.find("fail_") != std::string::npos || path.find("success_") != std::string::npos) {
-    file = path;
-  } else {
+  const std::string file = recordFile(path);
+  if (file.empty()) return std::nullopt;
+  auto skip = [&](const std::string& why) -> std::optional<Values> {
+    if (hooks.log) {
+      hooks.log("Warning: session record " + oneLineForTerminal(std::filesystem::path(file).filename().string()) +
+                " not loaded: " + why);
+    }
     return std::nullopt;
-  }
+  };
   // A record decides what the wizard does next: only one of our own that
   // nobody else could have written is read.
   auto text = platform::readPrivateFile(file, kMaxRecordSize);
-  if (!text) return std::nullopt;
+  if (!text) return skip(refusalOf(file, text.error()));
   auto doc = parseJson(*text);
-  if (!doc || !doc->is_object()) return std::nullopt;
+  if (!doc || !doc->is_object()) return skip("not a JSON object");
   Values values = std::any_cast<Values>(fromJson(*doc));
 
   if (auto sealed = readText(values, kSshPasswordEncryptedKey); sealed && hooks.key) {

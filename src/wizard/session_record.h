@@ -37,14 +37,24 @@ std::string encodeRecord(const Values& values);
 Status saveParams(const Values& values, const std::string& path,
                   platform::WriteRule rule = platform::WriteRule::kReplace);
 
+// The file a record path names: ".lastsession" in the working directory, an
+// outcome record ("fail_" or "success_" in the path) as it is; "" for any
+// other path, which is never read.
+std::string recordFile(const std::string& path);
+
+// Why the record at `path` is not read, in a few words for the operator
+// ("owned by another user", "others may write it", "larger than 1 MiB", ...);
+// nullopt when it may be read. Its content is not judged here.
+std::optional<std::string> recordRefusal(const std::string& path);
+
 // True for "OTXLog_YYYYMMDD_HHMMSS.log", the name a run gives its log file:
 // a plain name in the working directory.
 bool isRunLogName(std::string_view name);
 
-// Reads a record back: ".lastsession" from the working directory, or a path
-// naming an outcome record ("fail_" or "success_"); any other path, a file
-// another user owns or could have written, a file over 1 MiB, nesting deeper
-// than any record, or content that is not a JSON object gives nothing. The password is opened into
+// Reads a record back (recordFile): any other path, a refused file
+// (recordRefusal), nesting deeper than any record, or content that is not a
+// JSON object gives nothing, and the reason is logged, one line with the
+// file's name made safe. The password is opened into
 // "sshPassword" when it can be (else a warning is logged and the sealed form
 // stays); "config" keeps its text members, and only while its log file name
 // is of the run log's own form (isRunLogName), else it is dropped with a
