@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/crypto.h"
 #include "base/json_parse.h"
 #include "base/terminal_text.h"
 #include "platform/filesystem.h"
@@ -19,15 +20,42 @@ using nlohmann::json;
 
 constexpr std::uint64_t kMaxRecordSize = 1 << 20;
 
+// A text that is not UTF-8 (a file name can hold any bytes) cannot stand in
+// JSON as it is: it is written as an object holding only this member, its
+// bytes in base64, and read back to the same bytes.
+constexpr const char* kBytesMember = "$bytes_base64";
+
+bool isUtf8(const std::string& text) {
+  try {
+    (void)json(text).dump();
+    return true;
+  } catch (const json::type_error&) {
+    return false;
+  }
+}
+
+json textJson(const std::string& text) {
+  if (isUtf8(text)) return json(text);
+  return json{{kBytesMember, crypto::base64Encode(text)}};
+}
+
 std::optional<json> toJson(const std::any& v) {
   if (!v.has_value()) return json(nullptr);
-  if (auto* s = std::any_cast<std::string>(&v)) return json(*s);
+  if (auto* s = std::any_cast<std::string>(&v)) return textJson(*s);
   if (auto* b = std::any_cast<bool>(&v)) return json(*b);
   if (auto* i = std::any_cast<int>(&v)) return json(*i);
   if (auto* l = std::any_cast<long long>(&v)) return json(*l);
   if (auto* d = std::any_cast<double>(&v)) return json(*d);
-  if (auto* list = std::any_cast<Strings>(&v)) return json(*list);
-  if (auto* map = std::any_cast<StringMap>(&v)) return json(*map);
+  if (auto* list = std::any_cast<Strings>(&v)) {
+    json out = json::array();
+    for (const auto& e : *list) out.push_back(textJson(e));
+    return out;
+  }
+  if (auto* map = std::any_cast<StringMap>(&v)) {
+    json out = json::object();
+    for (const auto& [k, e] : *map) out[k] = textJson(e);
+    return out;
+  }
   if (auto* list = std::any_cast<AnyList>(&v)) {
     json out = json::array();
     for (const auto& e : *list) {
@@ -60,6 +88,9 @@ std::any fromJson(const json& j) {
       return out;
     }
     case json::value_t::object: {
+      if (auto bytes = j.find(kBytesMember); j.size() == 1 && bytes != j.end() && bytes->is_string()) {
+        if (auto decoded = crypto::base64Decode(bytes->get<std::string>())) return std::move(*decoded);
+      }
       Values out;
       for (const auto& [k, e] : j.items()) out.emplace(k, fromJson(e));
       return out;

@@ -28,7 +28,9 @@ struct SessionHooks {
 // when sealing fails; an empty or non-text password is left out).
 Values sessionRecord(Values store, const std::string& workflow, const SessionHooks& hooks);
 
-// The JSON text of `values` (kinds the store does not know are left out).
+// The JSON text of `values` (kinds the store does not know are left out). A
+// text that is not UTF-8 is kept byte for byte as {"$bytes_base64": "..."},
+// which loadSession reads back as the same text.
 std::string encodeRecord(const Values& values);
 
 // Writes `values` to `path` without ever leaving a torn file: the folder part

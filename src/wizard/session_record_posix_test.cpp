@@ -265,6 +265,43 @@ TEST(SessionRecordTest, LoadRefusesBadRecordsAndPaths) {
   EXPECT_FALSE(loadSession(".lastsession", hooks)->contains("config"));
 }
 
+// A key path is a file name and may hold any bytes: a resumed session must
+// point at the same file, not at one whose name has U+FFFD in their place.
+TEST(SessionRecordTest, TextsThatAreNotUtf8ComeBackByteForByte) {
+  TempWorkDir dir;
+  SessionHooks hooks{.key = fixedKey('k')};
+  const std::string keyPath = "/home/op/.ssh/id_\xff\xfe";
+  const std::string folder = "/home/op/caf\xe9";  // Latin-1 "café"
+  const Values saved{{"sshKeyPath", keyPath},
+                     {"currentPath", folder},
+                     {"primary_host", std::string("qx1.example.com")},
+                     {"compiler_hosts", Strings{"c1", "c\x80"}},
+                     {"config", StringMap{{"OTXLog", "OTXLog_20240501_093015.log"}, {"note", "\xc3("}}}};
+  for (const std::string path : {".lastsession", "data/fail_install_20240501_093015.json"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(saveParams(saved, path));
+    const std::string text = testing::readText(path);
+    EXPECT_EQ(text.find("\xef\xbf\xbd"), std::string::npos) << "no U+FFFD written";
+    EXPECT_NE(text.find("\"primary_host\": \"qx1.example.com\""), std::string::npos) << "UTF-8 stays plain";
+    auto loaded = loadSession(path, hooks);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(readText(*loaded, "sshKeyPath"), keyPath);
+    EXPECT_EQ(readText(*loaded, "currentPath"), folder);
+    EXPECT_EQ(readText(*loaded, "primary_host"), "qx1.example.com");
+    EXPECT_EQ(readStrings(*loaded, "compiler_hosts"), (Strings{"c1", "c\x80"}));
+    EXPECT_EQ(readStringMap(*loaded, "config")->at("note"), "\xc3(");
+  }
+  // Only the exact form is read back as bytes: another object, or one whose
+  // text is not base64, stays what it was.
+  writeText(".lastsession", R"({"a": {"$bytes_base64": "not base64!"}, "b": {"$bytes_base64": "eA==", "x": 1},
+                                 "c": {"$bytes_base64": "eA=="}})");
+  auto odd = loadSession(".lastsession", hooks);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(readText(*odd, "a"), std::nullopt);
+  EXPECT_EQ(readText(*odd, "b"), std::nullopt);
+  EXPECT_EQ(readText(*odd, "c"), "x");
+}
+
 // A record's "config" names the file the resumed run appends its log lines
 // to: only a name of the run log's own form is taken, anything else is
 // dropped with one warning line that cannot carry controls from the record.
