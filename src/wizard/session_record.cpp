@@ -224,7 +224,10 @@ std::optional<Values> loadSession(const std::string& path, const SessionHooks& h
   if (!text) return skip(refusalOf(file, text.error()));
   auto doc = parseJson(*text);
   if (!doc || !doc->is_object()) return skip("not a JSON object");
-  Values values = std::any_cast<Values>(fromJson(*doc));
+  std::any top = fromJson(*doc);
+  auto* object = std::any_cast<Values>(&top);
+  if (!object) return skip("not a JSON object");  // the whole record in the bytes form
+  Values values = std::move(*object);
 
   if (auto sealed = readText(values, kSshPasswordEncryptedKey); sealed && hooks.key) {
     if (auto plain = decryptPassword(*sealed, hooks.key)) {
