@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using otx::testing::PtyDriver;
-using otx::testing::VtScreen;
 
 std::string envOr(const char* name, const char* fallback) {
   const char* v = std::getenv(name);
@@ -119,7 +118,10 @@ TEST_F(WizardFilesTest, AnUnusableSessionKeyIsRefusedWithoutHanging) {
     write("data/fail_install_20240501_093015.json",
           R"({"sshPassword": "Pw-files-5521", "primary_host": "qx1.example.com"})");
 
-    PtyDriver d(wizard());
+    auto options = wizard();
+    options.cols = 220;  // the reason names the key's full path: on one row
+    options.rows = 40;
+    PtyDriver d(options);
     openSessionList(d);
     EXPECT_TRUE(d.waitFor("Saved SSH passwords cannot be restored")) << d.screenText();
     EXPECT_TRUE(d.waitFor(c.reason)) << d.screenText();
