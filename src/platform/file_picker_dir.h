@@ -24,6 +24,9 @@ struct FolderEntry {
   std::string linkTarget{};
   // A folder, or a link whose target is a folder: opening it browses into it.
   bool opensAsFolder = false;
+  // A regular file, or a link whose target is one: the only kind of entry
+  // that can be picked as a file (never a FIFO, socket or device).
+  bool opensAsFile = false;
   // False for a link whose target cannot be examined (dangling, a loop).
   bool targetKnown = true;
 };

@@ -40,6 +40,7 @@ void resolveLink(const std::string& path, FolderEntry& entry) {
   struct stat target {};
   entry.targetKnown = ::stat(path.c_str(), &target) == 0;
   entry.opensAsFolder = entry.targetKnown && S_ISDIR(target.st_mode);
+  entry.opensAsFile = entry.targetKnown && S_ISREG(target.st_mode);
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
   entry.linkTarget = resolved ? std::string(resolved.get()) : linkText(path);
 }
@@ -73,6 +74,7 @@ Result<std::vector<FolderEntry>> readFolder(const std::string& folder) {
     entry.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
     entry.size = static_cast<std::uint64_t>(st.st_size);
     entry.opensAsFolder = entry.kind == EntryKind::kFolder;
+    entry.opensAsFile = entry.kind == EntryKind::kFile;
     if (entry.kind == EntryKind::kLink) resolveLink(path, entry);
     out.push_back(std::move(entry));
   }

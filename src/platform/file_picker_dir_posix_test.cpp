@@ -55,6 +55,9 @@ TEST(FolderRead, KindsSizesModesAndLinks) {
   const auto dangling = find("dangling");
   EXPECT_EQ(std::tuple(dangling.targetKnown, dangling.linkTarget), std::tuple(false, std::string("missing")));
   EXPECT_FALSE(find("loop").targetKnown);
+  // Only a regular file, or a link to one, opens as a file.
+  EXPECT_TRUE(key.opensAsFile);
+  for (const char* other : {"pipe", "sub", "to_sub", "dangling", "loop"}) EXPECT_FALSE(find(other).opensAsFile) << other;
 }
 
 TEST(FolderRead, MissingFolderFails) {

@@ -50,10 +50,12 @@ Result<std::vector<FolderEntry>> readFolder(const std::string& folder) {
       entry.size = ec ? 0 : size;
     }
     entry.opensAsFolder = entry.kind == EntryKind::kFolder;
+    entry.opensAsFile = entry.kind == EntryKind::kFile;
     if (entry.kind == EntryKind::kLink) {
       const fs::file_status target = fs::status(path, ec);
       entry.targetKnown = !ec && fs::exists(target);
       entry.opensAsFolder = entry.targetKnown && fs::is_directory(target);
+      entry.opensAsFile = entry.targetKnown && fs::is_regular_file(target);
       auto resolved = fs::canonical(path, ec);
       entry.linkTarget = ec ? utf8(fs::read_symlink(path, ec)) : utf8(resolved);
     }

@@ -106,6 +106,10 @@ tea::Cmd FilePicker::readDirectory() const {
     auto read = platform::readFolder(dir);
     if (!read) return FilePickerErrorMsg{id, dir, read.error().message()};
     auto entries = std::move(*read);
+    // Only what can be picked or walked into is offered: a FIFO, socket or
+    // device (or a link to one) picked as a file would block its reader.
+    // A link whose target cannot be examined stays listed, unpickable.
+    std::erase_if(entries, [](const auto& e) { return e.targetKnown && !e.opensAsFolder && !e.opensAsFile; });
     sortEntries(entries);
     if (!showHidden) {
       // An entry whose attributes cannot be read stays listed.
@@ -219,7 +223,8 @@ tea::Cmd FilePicker::open(const tea::KeyMsg& key) {
   if (!entry.targetKnown) return {};
   const bool folder = entry.opensAsFolder;
   const std::string full = platform::joinPath(options_.currentDirectory, entry.name);
-  if (((!folder && options_.fileAllowed) || (folder && options_.dirAllowed)) && keys_.select.matches(key)) {
+  const bool file = entry.opensAsFile && options_.fileAllowed;
+  if (((!folder && file) || (folder && options_.dirAllowed)) && keys_.select.matches(key)) {
     path_ = full;
   }
   if (!folder) return {};
@@ -273,7 +278,7 @@ std::optional<std::string> FilePicker::selection(const tea::Msg& msg) const {
   const auto& entry = files_[static_cast<std::size_t>(selected_)];
   if (!entry.targetKnown || path_.empty()) return std::nullopt;
   const bool folder = entry.opensAsFolder;
-  if ((!folder && options_.fileAllowed) || (folder && options_.dirAllowed)) return path_;
+  if ((!folder && entry.opensAsFile && options_.fileAllowed) || (folder && options_.dirAllowed)) return path_;
   return std::nullopt;
 }
 

@@ -65,6 +65,7 @@ std::vector<SessionEntry> listSessions() {
   for (const auto& r : records) {
     out.push_back({r.name.substr(0, r.name.size() - 5), "./data/" + r.name});
   }
+  for (auto& entry : out) entry.refusal = recordRefusal(entry.path).value_or("");
   return out;
 }
 

@@ -14,13 +14,17 @@ namespace otx::wizard {
 struct SessionEntry {
   std::string name;  // shown to the operator
   std::string path;  // handed to loadSession
+  // Why the record will not be loaded (another user owns it, others may
+  // write it, it is too large, ...); empty when it can be.
+  std::string refusal{};
 };
 
 inline constexpr std::size_t kMaxListedRecords = 10;
 
 // "Last session" first when ".lastsession" exists, then the regular files of
 // "./data" whose names end in ".json", newest first, at most ten. A folder
-// that cannot be read lists nothing from it.
+// that cannot be read lists nothing from it. A record that will not be loaded
+// is listed all the same, with the reason.
 std::vector<SessionEntry> listSessions();
 
 // True when listSessions() would list anything.

@@ -2,9 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
+#include "base/crypto.h"
 #include "base/json_parse.h"
+#include "base/terminal_text.h"
 #include "platform/filesystem.h"
 #include "platform/hide_file.h"
 
@@ -15,15 +20,42 @@ using nlohmann::json;
 
 constexpr std::uint64_t kMaxRecordSize = 1 << 20;
 
+// A text that is not UTF-8 (a file name can hold any bytes) cannot stand in
+// JSON as it is: it is written as an object holding only this member, its
+// bytes in base64, and read back to the same bytes.
+constexpr const char* kBytesMember = "$bytes_base64";
+
+bool isUtf8(const std::string& text) {
+  try {
+    (void)json(text).dump();
+    return true;
+  } catch (const json::type_error&) {
+    return false;
+  }
+}
+
+json textJson(const std::string& text) {
+  if (isUtf8(text)) return json(text);
+  return json{{kBytesMember, crypto::base64Encode(text)}};
+}
+
 std::optional<json> toJson(const std::any& v) {
   if (!v.has_value()) return json(nullptr);
-  if (auto* s = std::any_cast<std::string>(&v)) return json(*s);
+  if (auto* s = std::any_cast<std::string>(&v)) return textJson(*s);
   if (auto* b = std::any_cast<bool>(&v)) return json(*b);
   if (auto* i = std::any_cast<int>(&v)) return json(*i);
   if (auto* l = std::any_cast<long long>(&v)) return json(*l);
   if (auto* d = std::any_cast<double>(&v)) return json(*d);
-  if (auto* list = std::any_cast<Strings>(&v)) return json(*list);
-  if (auto* map = std::any_cast<StringMap>(&v)) return json(*map);
+  if (auto* list = std::any_cast<Strings>(&v)) {
+    json out = json::array();
+    for (const auto& e : *list) out.push_back(textJson(e));
+    return out;
+  }
+  if (auto* map = std::any_cast<StringMap>(&v)) {
+    json out = json::object();
+    for (const auto& [k, e] : *map) out[k] = textJson(e);
+    return out;
+  }
   if (auto* list = std::any_cast<AnyList>(&v)) {
     json out = json::array();
     for (const auto& e : *list) {
@@ -56,6 +88,9 @@ std::any fromJson(const json& j) {
       return out;
     }
     case json::value_t::object: {
+      if (auto bytes = j.find(kBytesMember); j.size() == 1 && bytes != j.end() && bytes->is_string()) {
+        if (auto decoded = crypto::base64Decode(bytes->get<std::string>())) return std::move(*decoded);
+      }
       Values out;
       for (const auto& [k, e] : j.items()) out.emplace(k, fromJson(e));
       return out;
@@ -64,11 +99,63 @@ std::any fromJson(const json& j) {
   }
 }
 
-// The log file named by a record is written to later: only a plain name in
-// the working directory is accepted from a file on disk.
-bool isBareFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/\\:") == std::string::npos;
+// The few words the operator reads for a record the platform refused to
+// read; the file's own error text names the path and may be long.
+std::string refusalOf(const std::string& file, const Error& err) {
+  if (isError(err, platform::kNotExist)) return "it is gone";
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec) return "cannot be read";
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  if (std::filesystem::file_size(file, ec) > kMaxRecordSize && !ec) return "larger than 1 MiB";
+  const auto writable = std::filesystem::perms::group_write | std::filesystem::perms::others_write;
+  const bool refused = err.message().starts_with("refusing ");
+  if (refused && (status.permissions() & writable) != std::filesystem::perms::none) return "others may write it";
+  if (refused) return "owned by another user";
+  return "cannot be read";
+}
+
+bool allDigits(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+// "OTXLog_" + "YYYYMMDD_HHMMSS" + ".log": the only name a run gives its log.
+bool isRunLogName(std::string_view name) {
+  constexpr std::string_view kPrefix = "OTXLog_";
+  constexpr std::string_view kSuffix = ".log";
+  if (name.size() != kPrefix.size() + 15 + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
+    return false;
+  }
+  const std::string_view stamp = name.substr(kPrefix.size(), 15);
+  return allDigits(stamp.substr(0, 8)) && stamp[8] == '_' && allDigits(stamp.substr(9));
+}
+
+namespace {
+
+// The log file named by a record is appended to for the rest of the run: a
+// name of any other form could make it append to ".env", a record or a key.
+// Such a "config", or one naming no log, is dropped with a warning, so the
+// running wizard keeps its own log.
+void keepOwnLogConfig(Values& values, const SessionHooks& hooks) {
+  auto it = values.find(kConfigKey);
+  if (it == values.end()) return;
+  auto* obj = std::any_cast<Values>(&it->second);
+  StringMap config = obj ? textMembersOf(*obj) : StringMap{};
+  auto log = config.find(kConfigLogFile);
+  if (log != config.end() && isRunLogName(log->second)) {
+    it->second = std::move(config);
+    return;
+  }
+  if (hooks.log) {
+    const std::string named = log == config.end() ? std::string("no log file")
+                                                  : "\"" + oneLineForTerminal(log->second) + "\"";
+    hooks.log("Warning: ignoring the session's config naming " + named +
+              ": not a log file name of this program");
+  }
+  values.erase(it);
 }
 
 }  // namespace
@@ -81,7 +168,7 @@ Values sessionRecord(Values store, const std::string& workflow, const SessionHoo
     if (auto sealed = encryptPassword(*password, hooks.key)) {
       store[kSshPasswordEncryptedKey] = std::move(*sealed);
     } else if (hooks.log) {
-      hooks.log("Warning: Failed to encrypt password");
+      hooks.log("Warning: Failed to encrypt password: " + oneLineForTerminal(sealed.error().message()));
     }
   }
   return store;
@@ -107,41 +194,51 @@ Status saveParams(const Values& values, const std::string& path, platform::Write
   return {};
 }
 
+std::string recordFile(const std::string& path) {
+  if (path == kSessionRecordPath) return std::string("./") + kSessionRecordPath;
+  if (path.find("fail_") != std::string::npos || path.find("success_") != std::string::npos) return path;
+  return {};
+}
+
+std::optional<std::string> recordRefusal(const std::string& path) {
+  const std::string file = recordFile(path);
+  if (file.empty()) return "not a session record";
+  auto text = platform::readPrivateFile(file, kMaxRecordSize);
+  if (text) return std::nullopt;
+  return refusalOf(file, text.error());
+}
+
 std::optional<Values> loadSession(const std::string& path, const SessionHooks& hooks) {
-  std::string file;
-  if (path == kSessionRecordPath) {
-    file = std::string("./") + kSessionRecordPath;
-  } else if (path.find("fail_") != std::string::npos || path.find("success_") != std::string::npos) {
-    file = path;
-  } else {
+  const std::string file = recordFile(path);
+  if (file.empty()) return std::nullopt;
+  auto skip = [&](const std::string& why) -> std::optional<Values> {
+    if (hooks.log) {
+      hooks.log("Warning: session record " + oneLineForTerminal(std::filesystem::path(file).filename().string()) +
+                " not loaded: " + why);
+    }
     return std::nullopt;
-  }
+  };
   // A record decides what the wizard does next: only one of our own that
   // nobody else could have written is read.
   auto text = platform::readPrivateFile(file, kMaxRecordSize);
-  if (!text) return std::nullopt;
+  if (!text) return skip(refusalOf(file, text.error()));
   auto doc = parseJson(*text);
-  if (!doc || !doc->is_object()) return std::nullopt;
-  Values values = std::any_cast<Values>(fromJson(*doc));
+  if (!doc || !doc->is_object()) return skip("not a JSON object");
+  std::any top = fromJson(*doc);
+  auto* object = std::any_cast<Values>(&top);
+  if (!object) return skip("not a JSON object");  // the whole record in the bytes form
+  Values values = std::move(*object);
 
   if (auto sealed = readText(values, kSshPasswordEncryptedKey); sealed && hooks.key) {
     if (auto plain = decryptPassword(*sealed, hooks.key)) {
       values[kSshPasswordKey] = std::move(*plain);
       values.erase(kSshPasswordEncryptedKey);
     } else if (hooks.log) {
-      hooks.log("Warning: Failed to decrypt SSH password from session");
+      hooks.log("Warning: Failed to decrypt SSH password from session: " +
+                oneLineForTerminal(plain.error().message()));
     }
   }
-  if (auto it = values.find(kConfigKey); it != values.end()) {
-    auto* obj = std::any_cast<Values>(&it->second);
-    StringMap config = obj ? textMembersOf(*obj) : StringMap{};
-    auto log = config.find(kConfigLogFile);
-    if (obj && (log == config.end() || isBareFileName(log->second))) {
-      it->second = std::move(config);
-    } else {
-      values.erase(it);  // the running wizard keeps its own
-    }
-  }
+  keepOwnLogConfig(values, hooks);
   for (const char* key : {"dns_alt_names", "compiler_hosts"}) {
     if (auto it = values.find(key); it != values.end()) {
       if (auto* list = std::any_cast<AnyList>(&it->second)) it->second = textsOf(*list);

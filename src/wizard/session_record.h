@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 #include "platform/atomic_file.h"
@@ -27,7 +28,9 @@ struct SessionHooks {
 // when sealing fails; an empty or non-text password is left out).
 Values sessionRecord(Values store, const std::string& workflow, const SessionHooks& hooks);
 
-// The JSON text of `values` (kinds the store does not know are left out).
+// The JSON text of `values` (kinds the store does not know are left out). A
+// text that is not UTF-8 is kept byte for byte as {"$bytes_base64": "..."},
+// which loadSession reads back as the same text.
 std::string encodeRecord(const Values& values);
 
 // Writes `values` to `path` without ever leaving a torn file: the folder part
@@ -36,13 +39,28 @@ std::string encodeRecord(const Values& values);
 Status saveParams(const Values& values, const std::string& path,
                   platform::WriteRule rule = platform::WriteRule::kReplace);
 
-// Reads a record back: ".lastsession" from the working directory, or a path
-// naming an outcome record ("fail_" or "success_"); any other path, a file
-// another user owns or could have written, a file over 1 MiB, nesting deeper
-// than any record, or content that is not a JSON object gives nothing. The password is opened into
+// The file a record path names: ".lastsession" in the working directory, an
+// outcome record ("fail_" or "success_" in the path) as it is; "" for any
+// other path, which is never read.
+std::string recordFile(const std::string& path);
+
+// Why the record at `path` is not read, in a few words for the operator
+// ("owned by another user", "others may write it", "larger than 1 MiB", ...);
+// nullopt when it may be read. Its content is not judged here.
+std::optional<std::string> recordRefusal(const std::string& path);
+
+// True for "OTXLog_YYYYMMDD_HHMMSS.log", the name a run gives its log file:
+// a plain name in the working directory.
+bool isRunLogName(std::string_view name);
+
+// Reads a record back (recordFile): any other path, a refused file
+// (recordRefusal), nesting deeper than any record, or content that is not a
+// JSON object gives nothing, and the reason is logged, one line with the
+// file's name made safe. The password is opened into
 // "sshPassword" when it can be (else a warning is logged and the sealed form
 // stays); "config" keeps its text members, and only while its log file name
-// is a bare file name; "dns_alt_names" and "compiler_hosts" keep their texts.
+// is of the run log's own form (isRunLogName), else it is dropped with a
+// warning; "dns_alt_names" and "compiler_hosts" keep their texts.
 // Numbers come back as double.
 std::optional<Values> loadSession(const std::string& path, const SessionHooks& hooks);
 

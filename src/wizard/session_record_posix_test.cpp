@@ -1,9 +1,13 @@
 #include "wizard/session_record.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "base/crypto.h"
@@ -67,6 +71,56 @@ TEST(UserSecretTest, CreatedOnceOwnerOnlyAndRefusedWhenExposed) {
   EXPECT_FALSE(platform::userSecret(folder, "link.key", 32));
 }
 
+// A FIFO in the key's place would block a reading open for ever, and the
+// wizard reads the key at quit: it must be refused at once. Should the open
+// block after all, a writer is opened to release it, so the test ends.
+TEST(UserSecretTest, AFifoInTheKeysPlaceIsRefusedWithoutWaiting) {
+  TempWorkDir dir;
+  const std::string folder = dir.path() + "/otx";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string fifo = folder + "/session.key";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto pending = std::async(std::launch::async, [&] { return platform::userSecret(folder, "session.key", 32); });
+  const bool finished = pending.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!finished) {
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  auto secret = pending.get();
+  EXPECT_TRUE(finished) << "opening the key waited on the FIFO";
+  ASSERT_FALSE(secret);
+  EXPECT_NE(secret.error().message().find("not a regular file"), std::string::npos) << secret.error().message();
+}
+
+// Whoever may write in the key's folder could put a key of their own there:
+// such a folder is refused, with the reason, and nothing is created in it.
+TEST(UserSecretTest, AFolderOthersMayWriteIsRefused) {
+  TempWorkDir dir;
+  for (unsigned mode : {0777u, 0770u, 0722u, 01777u}) {
+    SCOPED_TRACE(mode);
+    const std::string folder = dir.path() + "/otx" + std::to_string(mode);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    auto secret = platform::userSecret(folder, "session.key", 32);
+    ASSERT_FALSE(secret);
+    EXPECT_NE(secret.error().message().find("can be written by others"), std::string::npos)
+        << secret.error().message();
+    EXPECT_FALSE(std::filesystem::exists(folder + "/session.key"));
+  }
+  const std::string own = dir.path() + "/otx0755";
+  ASSERT_EQ(::mkdir(own.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+  EXPECT_TRUE(platform::userSecret(own, "session.key", 32));
+  if (::geteuid() == 0) {  // as root the test can hand the folder to another user
+    const std::string theirs = dir.path() + "/theirs";
+    ASSERT_EQ(::mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    auto secret = platform::userSecret(theirs, "session.key", 32);
+    ASSERT_FALSE(secret);
+    EXPECT_NE(secret.error().message().find("belongs to another user"), std::string::npos);
+  }
+}
+
 TEST(SessionRecordTest, QuitRecordSealsThePasswordAndNamesTheWorkflow) {
   std::vector<std::string> warnings;
   SessionHooks hooks{.key = fixedKey('k'), .log = [&](const std::string& l) { warnings.push_back(l); }};
@@ -88,7 +142,7 @@ TEST(SessionRecordTest, QuitRecordSealsThePasswordAndNamesTheWorkflow) {
   hooks.key = brokenKey();
   auto unsealed = sessionRecord(store, "qxUpgrade", hooks);
   EXPECT_FALSE(unsealed.contains("sshPassword") || unsealed.contains("sshPassword_encrypted"));
-  EXPECT_EQ(warnings, std::vector<std::string>{"Warning: Failed to encrypt password"});
+  EXPECT_EQ(warnings, std::vector<std::string>{"Warning: Failed to encrypt password: no key today"});
 }
 
 TEST(SessionRecordTest, SaveWritesSortedTabIndentedOwnerOnlyFiles) {
@@ -128,7 +182,7 @@ TEST(SessionRecordTest, LoadConvertsWhatTheRecordCannotKeep) {
   Values saved{{"p1_compiler_count", 3},
                {"dns_alt_names", AnyList{std::string("a"), 1.0, std::string("b")}},
                {"compiler_hosts", Strings{"c1"}},
-               {"config", Values{{"OTXLog", std::string("OTXLog_1.log")}, {"n", 1.0}}},
+               {"config", Values{{"OTXLog", std::string("OTXLog_20240501_093015.log")}, {"n", 1.0}}},
                {"other", AnyList{std::string("kept"), 2.0}},
                {"sshPassword_encrypted", encryptPassword("pw", fixedKey('k')).value()}};
   ASSERT_TRUE(saveParams(saved, ".lastsession"));
@@ -139,7 +193,7 @@ TEST(SessionRecordTest, LoadConvertsWhatTheRecordCannotKeep) {
   EXPECT_EQ(readNumber(*loaded, "p1_compiler_count"), 3.0);
   EXPECT_EQ(readStrings(*loaded, "dns_alt_names"), (Strings{"a", "b"}));
   EXPECT_EQ(readStrings(*loaded, "compiler_hosts"), Strings{"c1"});
-  EXPECT_EQ(readStringMap(*loaded, "config"), (StringMap{{"OTXLog", "OTXLog_1.log"}}));
+  EXPECT_EQ(readStringMap(*loaded, "config"), (StringMap{{"OTXLog", "OTXLog_20240501_093015.log"}}));
   EXPECT_EQ(std::any_cast<AnyList>(loaded->at("other")).size(), 2u);
   EXPECT_EQ(readText(*loaded, "sshPassword"), "pw");
   EXPECT_FALSE(loaded->contains("sshPassword_encrypted"));
@@ -151,7 +205,9 @@ TEST(SessionRecordTest, LoadConvertsWhatTheRecordCannotKeep) {
   ASSERT_TRUE(other);
   EXPECT_FALSE(other->contains("sshPassword"));
   EXPECT_TRUE(other->contains("sshPassword_encrypted"));
-  EXPECT_EQ(warnings, std::vector<std::string>{"Warning: Failed to decrypt SSH password from session"});
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("Warning: Failed to decrypt SSH password from session: failed to open cipher"))
+      << warnings[0];
 }
 
 TEST(SessionRecordTest, LoadRefusesBadRecordsAndPaths) {
@@ -207,6 +263,93 @@ TEST(SessionRecordTest, LoadRefusesBadRecordsAndPaths) {
   EXPECT_FALSE(loadSession(".lastsession", hooks));
   writeText(".lastsession", R"({"config": "OTXLog_1.log"})");
   EXPECT_FALSE(loadSession(".lastsession", hooks)->contains("config"));
+}
+
+// A key path is a file name and may hold any bytes: a resumed session must
+// point at the same file, not at one whose name has U+FFFD in their place.
+TEST(SessionRecordTest, TextsThatAreNotUtf8ComeBackByteForByte) {
+  TempWorkDir dir;
+  SessionHooks hooks{.key = fixedKey('k')};
+  const std::string keyPath = "/home/op/.ssh/id_\xff\xfe";
+  const std::string folder = "/home/op/caf\xe9";  // Latin-1 "café"
+  const Values saved{{"sshKeyPath", keyPath},
+                     {"currentPath", folder},
+                     {"primary_host", std::string("qx1.example.com")},
+                     {"compiler_hosts", Strings{"c1", "c\x80"}},
+                     {"config", StringMap{{"OTXLog", "OTXLog_20240501_093015.log"}, {"note", "\xc3("}}}};
+  for (const std::string path : {".lastsession", "data/fail_install_20240501_093015.json"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(saveParams(saved, path));
+    const std::string text = testing::readText(path);
+    EXPECT_EQ(text.find("\xef\xbf\xbd"), std::string::npos) << "no U+FFFD written";
+    EXPECT_NE(text.find("\"primary_host\": \"qx1.example.com\""), std::string::npos) << "UTF-8 stays plain";
+    auto loaded = loadSession(path, hooks);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(readText(*loaded, "sshKeyPath"), keyPath);
+    EXPECT_EQ(readText(*loaded, "currentPath"), folder);
+    EXPECT_EQ(readText(*loaded, "primary_host"), "qx1.example.com");
+    EXPECT_EQ(readStrings(*loaded, "compiler_hosts"), (Strings{"c1", "c\x80"}));
+    EXPECT_EQ(readStringMap(*loaded, "config")->at("note"), "\xc3(");
+  }
+  // Only the exact form is read back as bytes: another object, or one whose
+  // text is not base64, stays what it was.
+  writeText(".lastsession", R"({"a": {"$bytes_base64": "not base64!"}, "b": {"$bytes_base64": "eA==", "x": 1},
+                                 "c": {"$bytes_base64": "eA=="}})");
+  auto odd = loadSession(".lastsession", hooks);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(readText(*odd, "a"), std::nullopt);
+  EXPECT_EQ(readText(*odd, "b"), std::nullopt);
+  EXPECT_EQ(readText(*odd, "c"), "x");
+}
+
+// A record's "config" names the file the resumed run appends its log lines
+// to: only a name of the run log's own form is taken, anything else is
+// dropped with one warning line that cannot carry controls from the record.
+TEST(SessionRecordTest, ConfigNamingAFileOtherThanARunLogIsIgnored) {
+  TempWorkDir dir;
+  struct Case {
+    std::string log;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"OTXLog_20240501_093015.log", true},
+      {".env", false},
+      {".lastsession", false},
+      {"data/success_install_20240501_093015.json", false},
+      {"OTXLog_20240501_093015.log/..", false},
+      {"./OTXLog_20240501_093015.log", false},
+      {"OTXLog_2024050_093015.log", false},
+      {"OTXLog_20240501-093015.log", false},
+      {"OTXLog_20240501_093015.log.env", false},
+      {"OTXLog_2024O501_093015.log", false},
+      {"OTXLog_\x1b]0;pwned\a.log", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    EXPECT_EQ(isRunLogName(c.log), c.kept);
+    std::vector<std::string> warnings;
+    SessionHooks hooks{.key = fixedKey('k'), .log = [&](const std::string& l) { warnings.push_back(l); }};
+    ASSERT_TRUE(saveParams({{"config", StringMap{{"OTXLog", c.log}, {"otx_version", "v1"}}}}, ".lastsession"));
+    auto loaded = loadSession(".lastsession", hooks);
+    ASSERT_TRUE(loaded);
+    if (c.kept) {
+      EXPECT_EQ(readStringMap(*loaded, "config"), (StringMap{{"OTXLog", c.log}, {"otx_version", "v1"}}));
+      EXPECT_TRUE(warnings.empty());
+      continue;
+    }
+    EXPECT_FALSE(loaded->contains("config"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with("Warning: ignoring the session's config naming"));
+    EXPECT_EQ(warnings[0].find_first_of("\x1b\a\n"), std::string::npos) << warnings[0];
+  }
+
+  // A config naming no log at all is dropped the same way.
+  std::vector<std::string> warnings;
+  SessionHooks hooks{.key = fixedKey('k'), .log = [&](const std::string& l) { warnings.push_back(l); }};
+  writeText(".lastsession", R"({"config": {"otx_version": "v1"}})");
+  EXPECT_FALSE(loadSession(".lastsession", hooks)->contains("config"));
+  EXPECT_EQ(warnings.size(), 1u);
 }
 
 }  // namespace

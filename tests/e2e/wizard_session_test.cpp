@@ -194,7 +194,9 @@ TEST_F(WizardSessionTest, AFatalLogEntryRestoresTheTerminal) {
   // can be made for the password: the warning about it cannot be logged.
   write("not-a-folder", "x");
   configHome_ = (work_ / "not-a-folder").string();
-  write("data/fail_install_1.json", R"({"sshPassword": "pw", "config": {"OTXLog": "data"}})");
+  fs::create_directory(work_ / "OTXLog_20240501_093015.log");
+  write("data/fail_install_1.json",
+        R"({"sshPassword": "pw", "config": {"OTXLog": "OTXLog_20240501_093015.log"}})");
   PtyDriver d(wizard());
   ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
   resume(d, "fail_install_1");

@@ -2,14 +2,21 @@
 
 #include <utility>
 
+#include "base/terminal_text.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
 
 namespace otx::wizard {
 namespace {
 
+// Names come from file names: made safe before they reach the terminal.
 std::vector<std::string> namesOf(const std::vector<SessionEntry>& entries) {
   std::vector<std::string> names;
-  for (const auto& e : entries) names.push_back(e.name);
+  for (const auto& e : entries) {
+    std::string row = oneLineForTerminal(e.name);
+    if (!e.refusal.empty()) row += ui::theme().dim.render("  (not loadable: " + e.refusal + ")");
+    names.push_back(std::move(row));
+  }
   return names;
 }
 
@@ -22,7 +29,19 @@ LoadSession::LoadSession(SessionHooks hooks)
               .saveToggleAtOnce = true}),
       entries_(listSessions()),
       list_(namesOf(entries_)),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)) {
+  for (const auto& e : entries_) {
+    if (!e.refusal.empty() && hooks_.log) {
+      hooks_.log("Warning: session record " + oneLineForTerminal(e.name) + " not loadable: " + e.refusal);
+    }
+  }
+  // Opening a saved password needs the user's key: a key that cannot be used
+  // (a FIFO in its place, a folder others may write) is said here, before
+  // the operator wonders why the password was not restored.
+  if (!entries_.empty() && hooks_.key) {
+    if (auto key = hooks_.key(); !key) keyProblem_ = key.error().message();
+  }
+}
 
 tea::Cmd LoadSession::init() { return frame_.request({}); }
 
@@ -30,10 +49,11 @@ tea::Next LoadSession::update(const tea::Msg& msg) {
   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
   if (list_.update(msg)) return tea::stay();
   if (frame_.matches(Control::kContinue, msg) && !entries_.empty()) {
+    const auto& entry = entries_[static_cast<std::size_t>(list_.selected())];
+    if (!entry.refusal.empty()) return tea::stay();
     // Reading the record is file work: it runs as a command, whose result is
     // the ordered resume sequence.
-    return tea::stay([path = entries_[static_cast<std::size_t>(list_.selected())].path,
-                      hooks = hooks_] { return resumeCmd(path, loadSession(path, hooks))(); });
+    return tea::stay([path = entry.path, hooks = hooks_] { return resumeCmd(path, loadSession(path, hooks))(); });
   }
   if (frame_.matches(Control::kBack, msg)) return tea::stay(prevScreenCmd());
   if (frame_.matches(Control::kExit, msg)) {
@@ -43,7 +63,12 @@ tea::Next LoadSession::update(const tea::Msg& msg) {
 }
 
 std::string LoadSession::view() const {
-  return frame_.view("Which session would you like to return to?\n\n" + list_.view());
+  std::string body = "Which session would you like to return to?\n\n" + list_.view();
+  if (!keyProblem_.empty()) {
+    body += "\n" + ui::theme().caution.render("Saved SSH passwords cannot be restored: " +
+                                              oneLineForTerminal(keyProblem_));
+  }
+  return frame_.view(body);
 }
 
 }  // namespace otx::wizard

@@ -1,6 +1,9 @@
 #pragma once
 // The session list: the last session and the newest outcome records. ENTER
-// loads the chosen record into the data store and starts its workflow.
+// loads the chosen record into the data store and starts its workflow. A
+// record that will not be loaded is listed with its reason (and the reason
+// logged once per listing); ENTER on it does nothing. When the key that opens
+// saved SSH passwords cannot be used, a note under the list says why.
 
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ class LoadSession {
   std::vector<SessionEntry> entries_;
   ui::SelectionList list_;
   SessionHooks hooks_;
+  std::string keyProblem_;
 };
 
 }  // namespace otx::wizard
