@@ -202,8 +202,8 @@ TEST_F(RunnerInstallTest, AFailedDownloadShowsAndLogsItsReasonBelowTheFailureTex
   const Case cases[] = {
       {"HTTP status", "the server answered with HTTP status 404", "Reason: the server answered with HTTP status 404"},
       {"cap reached", "the download passed its size limit of 4 GiB", "Reason: the download passed its size limit of 4 GiB"},
-      {"text from outside", "signature check failed: \x1b]52;c;aGk=\x07BAD\nsig \xe2\x80\xae",
-       "Reason: signature check failed: ^[]52;c;aGk=^GBAD\\nsig <U+202E>"},
+      {"text from outside", "signature check failed: \x1b]52;c;aGk=\x07" "BAD\nsig \xe2\x80\xae",
+       R"(Reason: signature check failed: \x1B]52;c;aGk=\x07BAD\nsig <U+202E>)"},
       {"long", "signature check failed: " + std::string(300, 'x'),
        "Reason: signature check failed: " + std::string(160 - 24, 'x') + "…"},
   };
