@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/log.h"
+#include "base/terminal_text.h"
 #include "platform/browser.h"
 #include "platform/command_lookup.h"
 #include "platform/install_steps.h"
@@ -40,7 +41,8 @@ bool startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks&
   // The screen quits silently; the reason is told once it has gone.
   const auto* screen = final->as<DownloadModel>();
   if (!screen) return false;
-  if (screen->err) spdlog::warn("Error downloading sarvik: {}", screen->err->message());
+  // The reason may quote outside text (an address, the signature tool's words).
+  if (screen->err) spdlog::warn("Error downloading sarvik: {}", oneLineForTerminal(screen->err->message()));
   for (const auto& warning : screen->installWarnings) spdlog::warn("{}", warning);
   return screen->done && !screen->err && screen->installWarnings.empty();
 }

@@ -7,8 +7,16 @@
 // counted as resumed bytes. Only once the whole body has arrived and the
 // optional `finish` step has accepted the .part is it renamed to the
 // destination, so a failed or unchecked download never sits under the final
-// name. A .part that `finish` refuses is deleted; one cut off mid-transfer is
-// kept for the next attempt to resume.
+// name. A failed download deletes its .part (an HTTP error, the size cap, too
+// slow, the deadline, a write error, a refusal by `finish`), so a full disk is
+// never left full; only one whose connection broke off mid-transfer, or that
+// the operator cancelled, keeps it for the next attempt to resume.
+//
+// Every download is held to its limits (sarvik_download_limits.h) by counting
+// the bytes actually received, whatever the headers say. The error of a
+// failed download is a short reason fit to show the operator: "the server
+// answered with HTTP status 404", "the download passed its size limit of
+// 4 GiB", "signature check failed: ...".
 //
 // Addresses must be https://, redirects are followed only to https://,
 // certificates are always verified (against `caBundle` when given, else the
@@ -26,8 +34,14 @@
 
 #include "base/error.h"
 #include "platform/filesystem.h"
+#include "runner/sarvik_download_limits.h"
 
 namespace otx::runner {
+
+namespace transfer {
+enum class AttemptEnd;
+class TransferWatch;
+}  // namespace transfer
 
 // Opens libcurl and sets it up, once per process (see runner/curl_api.h);
 // a machine without libcurl gets an error saying so. Nothing to do on Windows. prepare() calls it too;
@@ -42,6 +56,7 @@ struct DownloadRequest {
   // Runs on the download's thread with the path of the complete .part; a
   // failure refuses the file. Empty: the file is accepted as it is.
   std::function<Status(const std::string& partPath)> finish;
+  DownloadLimits limits{};
 };
 
 struct DownloadProgress {
@@ -83,10 +98,10 @@ class Download {
  private:
   explicit Download(DownloadRequest request);
   Status transfer();
-  Status attempt(bool& rangeRefused);
+  Status attempt(transfer::TransferWatch& watch, transfer::AttemptEnd& end);
   // The start of every attempt: the counters reset, the bytes an earlier one
   // left counted as resumed, and the .part opened to go on from them.
-  Result<std::unique_ptr<platform::OutputFile>> beginAttempt();
+  Result<std::unique_ptr<platform::OutputFile>> beginAttempt(transfer::TransferWatch& watch);
 
   DownloadRequest request_;
   std::string part_;

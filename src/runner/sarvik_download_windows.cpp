@@ -8,6 +8,7 @@
 // windows.h first: winhttp.h needs its types.
 #include <winhttp.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <span>
@@ -22,9 +23,9 @@ namespace {
 using namespace transfer;
 
 constexpr int kConnectTimeoutMs = 30'000;
-// A transfer that receives nothing for a minute has stalled.
-constexpr int kReceiveTimeoutMs = 60'000;
-constexpr std::int64_t kMaxFileSize = std::int64_t{4} << 30;
+// A read that waits longer than this returns, so the limits are checked while
+// a stalled server sends nothing.
+constexpr std::int64_t kLongestWaitMs = 60'000;
 constexpr DWORD kMaxRedirects = 10;
 // WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY (Windows 8.1 on): the system's proxy
 // settings, automatic configuration included. Older systems take the default.
@@ -100,12 +101,21 @@ std::int64_t contentLength(HINTERNET request) {
   }
 }
 
+// How long one wait for the server may last: no longer than the speed
+// floor's window or the deadline, so either is met while nothing arrives.
+int receiveTimeoutMs(const DownloadLimits& limits) {
+  std::int64_t ms = kLongestWaitMs;
+  if (limits.minBytesPerSecond > 0) ms = std::min<std::int64_t>(ms, limits.slowWindow.count() * 1000);
+  if (limits.deadline.count() > 0) ms = std::min<std::int64_t>(ms, limits.deadline.count() * 1000);
+  return static_cast<int>(std::max<std::int64_t>(ms, 1000));
+}
+
 }  // namespace
 
 Status initDownloads() { return {}; }
 
-Status Download::attempt(bool& rangeRefused) {
-  rangeRefused = false;
+Status Download::attempt(TransferWatch& watch, AttemptEnd& end) {
+  end = AttemptEnd::kFailed;
   // WinHTTP checks certificates against the system store only: a bundle file
   // cannot be honoured, and checking nothing is never an option.
   if (!request_.caBundle.empty()) {
@@ -125,22 +135,27 @@ Status Download::attempt(bool& rangeRefused) {
   std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
   path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
 
-  auto begun = beginAttempt();
+  auto begun = beginAttempt(watch);
   if (!begun) return fail(begun.error());
   std::unique_ptr<platform::OutputFile> file = std::move(*begun);
   const std::int64_t resumed = resumed_.load();
+  const DownloadLimits& limits = request_.limits;
+  // The .part is closed before the caller removes or keeps it.
   auto failed = [&](Status status) {
     (void)file->close();
-    // An empty .part holds nothing worth resuming.
-    if (fileSize(part_) == 0) removeFile(part_);
     return status;
+  };
+  // The connection broke: what arrived may be resumed.
+  auto brokeOff = [&](Status status) {
+    end = AttemptEnd::kBrokenOff;
+    return failed(std::move(status));
   };
 
   Internet session = openSession();
   if (!session) return failed(lastError("cannot start WinHTTP"));
-  ::WinHttpSetTimeouts(session.get(), 0, kConnectTimeoutMs, kConnectTimeoutMs, kReceiveTimeoutMs);
+  ::WinHttpSetTimeouts(session.get(), 0, kConnectTimeoutMs, kConnectTimeoutMs, receiveTimeoutMs(limits));
   Internet connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-  if (!connection) return failed(lastError("cannot connect"));
+  if (!connection) return brokeOff(lastError("cannot connect"));
   Internet request(::WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                         WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
   if (!request) return failed(lastError("cannot create a download request"));
@@ -155,36 +170,42 @@ Status Download::attempt(bool& rangeRefused) {
   if (!::WinHttpSendRequest(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                             static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
       !::WinHttpReceiveResponse(request.get(), nullptr)) {
-    return failed(lastError("download failed"));
+    return brokeOff(lastError("download failed"));
   }
   auto status = statusCode(request.get());
   if (!status) return failed(fail(status.error()));
   if (resumed > 0 && (*status == 416 || *status == 200)) {
     // 416: the range is refused; 200: the whole file came back instead.
-    rangeRefused = true;
+    end = AttemptEnd::kRangeRefused;
     return failed(fail("the server would not continue the earlier download"));
   }
-  if (*status >= 400) return failed(fail("The requested URL returned error: " + std::to_string(*status)));
+  if (*status >= 400) return failed(fail(httpStatus(static_cast<long>(*status))));
 
+  // The announced length is only a first check: the bytes are counted as they
+  // come, so a body without one (chunked) stops at the cap too.
   const std::int64_t length = contentLength(request.get());
-  if (resumed + length > kMaxFileSize) return failed(fail("the download is larger than 4 GiB"));
+  if (auto fits = watch.announced(length); !fits) return failed(fits);
   remaining_.store(length);
   std::array<char, 64 * 1024> buffer{};
-  std::int64_t received = 0;
   for (;;) {
-    if (cancelled_.load()) return failed(fail("download cancelled"));
+    if (cancelled_.load()) return brokeOff(fail("the download was cancelled"));
+    if (auto within = watch.check(TransferWatch::Clock::now()); !within) return failed(within);
     DWORD got = 0;
     if (!::WinHttpReadData(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got)) {
-      return failed(lastError("download failed"));
+      const Status lost = lastError("download failed");
+      // A read that timed out may be the speed floor or the deadline.
+      if (auto within = watch.check(TransferWatch::Clock::now()); !within) return failed(within);
+      return brokeOff(lost);
     }
     if (got == 0) break;
-    received += got;
-    if (resumed + received > kMaxFileSize) return failed(fail("the download is larger than 4 GiB"));
-    if (!file->write(std::as_bytes(std::span(buffer.data(), got)))) return failed(fail("cannot write " + part_));
-    transferred_.store(received);
+    if (auto taken = watch.take(got); !taken) return failed(taken);
+    if (auto written = file->write(std::as_bytes(std::span(buffer.data(), got))); !written) {
+      return failed(failWrap("cannot write " + part_, written.error()));
+    }
+    transferred_.store(watch.received());
   }
-  if (length > 0 && received != length) return failed(fail("the download ended early"));
-  if (!file->close()) return fail("cannot write " + part_);
+  if (length > 0 && watch.received() != length) return brokeOff(fail("the download ended early"));
+  if (auto closed = file->close(); !closed) return failWrap("cannot write " + part_, closed.error());
   return {};
 }
 

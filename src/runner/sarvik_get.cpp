@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/log.h"
+#include "base/terminal_text.h"
 #include "platform/install_steps.h"
 #include "runner/sarvik_install.h"
 #include "runner/sarvik_package.h"
@@ -14,15 +15,16 @@ namespace otx::runner::getSarvik {
 Result<std::shared_ptr<Download>> prepareDownload(const SarvikSettings& settings) {
   if (auto removed = removePackage(settings); !removed) otx::log::fatal(removed.error().message());
   auto download = preparePackageDownload(settings);
-  if (!download) spdlog::debug("Error downloading sarvik: {}", download.error().message());
+  if (!download) spdlog::debug("Error downloading sarvik: {}", singleLine(download.error().message()));
   return download;
 }
 
-void startSarvikDownload(ChannelPtr<double> progress, const SarvikSettings& settings,
-                         std::chrono::milliseconds pollInterval) {
+void startSarvikDownload(ChannelPtr<double> progress, ChannelPtr<std::string> reason,
+                         const SarvikSettings& settings, std::chrono::milliseconds pollInterval) {
   auto download = prepareDownload(settings);
   std::shared_ptr<Download> job = download ? *download : nullptr;
-  std::thread([job, progress, pollInterval] {
+  std::string why = download ? std::string() : download.error().message();
+  std::thread([job, progress, reason, pollInterval, why = std::move(why)]() mutable {
     bool ok = false;
     if (job) {
       job->start();
@@ -35,9 +37,13 @@ void startSarvikDownload(ChannelPtr<double> progress, const SarvikSettings& sett
         }
       }
       auto result = job->wait();
-      if (!result) spdlog::debug("Error downloading sarvik: {}", result.error().message());
+      if (!result) {
+        spdlog::debug("Error downloading sarvik: {}", singleLine(result.error().message()));
+        why = result.error().message();
+      }
       ok = result.has_value();
     }
+    if (!ok && reason) reason->send(std::move(why));
     progress->send(ok ? kDoneMarker : kFailedMarker);
     progress->close();
   }).detach();

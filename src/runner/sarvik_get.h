@@ -6,7 +6,9 @@
 //
 // Download: fractions in 0..1 every poll interval while the transfer runs,
 // then exactly one end marker, 1 (success) or 5 (failure), then the progress
-// queue is closed.
+// queue is closed. Before a 5 the task puts why the download failed on its
+// reason queue (capacity 1, so it never waits there): a short text from
+// outside, to be neutralised before it is shown.
 //
 // Installation: for each command line, 0.9 on the progress queue, then one
 // text on the output queue: the command's output when it succeeded, or a text
@@ -35,8 +37,9 @@ inline constexpr std::chrono::milliseconds kPollInterval{500};
 // fails is fatal) and prepares the download of a new one.
 Result<std::shared_ptr<Download>> prepareDownload(const SarvikSettings& settings);
 
-// Starts the download in the background and returns at once.
-void startSarvikDownload(ChannelPtr<double> progress,
+// Starts the download in the background and returns at once. `reason` must
+// have room for one text.
+void startSarvikDownload(ChannelPtr<double> progress, ChannelPtr<std::string> reason,
                          const SarvikSettings& settings = SarvikSettings::fromEnvironment(),
                          std::chrono::milliseconds pollInterval = kPollInterval);
 

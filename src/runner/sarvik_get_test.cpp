@@ -32,7 +32,8 @@ TEST_F(WizardDownloadTest, SendsFractionsThenOneSuccessMarkerThenCloses) {
   // A package already there is always replaced by a fresh download.
   writeFile(packageFixture().packageName, "left over");
   auto progress = makeChannel<double>();
-  getSarvik::startSarvikDownload(progress, settingsFor("slow/" + packageFixture().packageName), 20ms);
+  auto reason = makeChannel<std::string>(1);
+  getSarvik::startSarvikDownload(progress, reason, settingsFor("slow/" + packageFixture().packageName), 20ms);
   const auto values = drain(progress);
 
   ASSERT_GE(values.size(), 2u) << "the slow server should be polled at least once";
@@ -45,20 +46,35 @@ TEST_F(WizardDownloadTest, SendsFractionsThenOneSuccessMarkerThenCloses) {
   }
   EXPECT_GT(last, 0.0);
   EXPECT_TRUE(progress->closed());
+  EXPECT_FALSE(reason->receiveFor(0ms).has_value()) << "no reason after a success";
   EXPECT_EQ(readFile(packageFixture().packageName),
             readFile(packageFixture().www / packageFixture().packageName));
 }
 
-TEST_F(WizardDownloadTest, FailedDownloadsEndWithTheFailureMarker) {
-  for (const std::string path : {"missing.tar.gz", "foreign.tar.gz"}) {
-    SCOPED_TRACE(path);
+TEST_F(WizardDownloadTest, FailedDownloadsEndWithTheFailureMarkerAfterTheirReason) {
+  struct Case {
+    std::string path;
+    std::string reasonStart;
+  };
+  const Case cases[] = {{"missing.tar.gz", "the server answered with HTTP status 404"},
+                        {"foreign.tar.gz", "signature check failed"},
+                        {"flood/" + packageFixture().packageName, "the download passed its size limit of 64 KiB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     auto progress = makeChannel<double>();
-    getSarvik::startSarvikDownload(progress, settingsFor(path), 20ms);
+    auto reason = makeChannel<std::string>(1);
+    auto settings = settingsFor(c.path);
+    if (c.path.starts_with("flood/")) settings.downloadLimits.maxBytes = 64 << 10;
+    getSarvik::startSarvikDownload(progress, reason, settings, 20ms);
     const auto values = drain(progress);
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), getSarvik::kFailedMarker);
     EXPECT_EQ(std::count(values.begin(), values.end(), getSarvik::kFailedMarker), 1);
+    const auto why = reason->receiveFor(0ms);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_TRUE(why->starts_with(c.reasonStart)) << *why;
     EXPECT_FALSE(fs::exists(packageFixture().packageName));
+    EXPECT_FALSE(fs::exists(packageFixture().packageName + ".part"));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "runner/sarvik_package.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/install_steps.h"
@@ -15,6 +16,9 @@ Status removeIfPresent(const std::string& path) {
   return {};
 }
 
+// A detached signature is a few hundred bytes: anything near this is not one.
+constexpr std::int64_t kSignatureMaxBytes = std::int64_t{1} << 20;
+
 Status verify(const SarvikSettings& settings, const std::string& package) {
   const std::string signature =
       platform::runnerUsesDetachedSignature() ? settings.signatureName() : std::string();
@@ -28,11 +32,15 @@ Result<std::shared_ptr<Download>> preparePackageDownload(const SarvikSettings& s
   request.url = settings.downloadUrl;
   request.destination = settings.packageName;
   request.caBundle = settings.caBundle;
+  request.limits = settings.downloadLimits;
   request.finish = [settings](const std::string& part) -> Status {
     if (platform::runnerUsesDetachedSignature()) {
       // A signature left by an earlier attempt is never trusted to match.
       if (auto removed = removeIfPresent(settings.signatureName()); !removed) return removed;
-      auto sig = Download::prepare({settings.signatureUrl(), settings.signatureName(), settings.caBundle, {}});
+      DownloadLimits sigLimits = settings.downloadLimits;
+      sigLimits.maxBytes = std::min(sigLimits.maxBytes, kSignatureMaxBytes);
+      auto sig = Download::prepare(
+          {settings.signatureUrl(), settings.signatureName(), settings.caBundle, {}, sigLimits});
       if (!sig) return failWrap("error downloading the signature", sig.error());
       if (auto fetched = (*sig)->run(); !fetched) {
         return failWrap("error downloading the signature", fetched.error());

@@ -9,6 +9,12 @@ tested. Special path prefixes change how a file is served:
   /cut/<name>            announces the whole length, sends half, then closes
   /slow/<name>           sends the file in small pieces with pauses
   /redirect-http/<name>  redirects to the same file over plain http://
+  /chunked/<name>        sends the file chunked, without a length
+  /flood/<name>          sends the file over and over, chunked and without a
+                         length, up to 16 MiB
+  /drip/<name>           announces the whole length, then sends 2 bytes every
+                         half second until the client leaves
+  /stall/<name>          announces the whole length, then sends nothing
 
 Each request is appended to --log as "<METHOD> <path> range=<Range header>".
 Once listening, the port number is written to --port-file.
@@ -61,7 +67,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.record()
         path = self.path.split("?", 1)[0]
         mode = ""
-        for prefix in ("/cut/", "/slow/", "/redirect-http/"):
+        for prefix in ("/cut/", "/slow/", "/redirect-http/", "/chunked/", "/flood/", "/drip/", "/stall/"):
             if path.startswith(prefix):
                 mode = prefix.strip("/")
                 path = "/" + path[len(prefix):]
@@ -81,6 +87,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         with open(file, "rb") as f:
             data = f.read()
+        if mode in ("chunked", "flood"):
+            self.send_chunked(data, send_body, 16 << 20 if mode == "flood" else len(data))
+            return
         start, end = 0, len(data) - 1
         rng = self.headers.get("Range")
         if rng and rng.startswith("bytes=") and mode != "cut":
@@ -112,6 +121,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.shutdown(2)
             return
+        if mode in ("drip", "stall"):
+            self.trickle(body, 2 if mode == "drip" else 0)
+            return
         if mode == "slow":
             piece = max(1, len(body) // 10)
             for i in range(0, len(body), piece):
@@ -120,6 +132,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 time.sleep(0.1)
             return
         self.wfile.write(body)
+
+    def send_chunked(self, data, send_body, total):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        if not send_body:
+            return
+        sent = 0
+        try:
+            while sent < total:
+                piece = data[:min(len(data), 64 * 1024, total - sent)]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                sent += len(piece)
+                data = data[len(piece):] + data[:len(piece)]
+            self.wfile.write(b"0\r\n\r\n")
+            self.wfile.flush()
+        except (ConnectionError, ssl.SSLError, OSError):
+            self.close_connection = True
+
+    def trickle(self, body, per_step):
+        """Sends per_step bytes every half second until the body or the client ends."""
+        self.close_connection = True
+        sent = 0
+        try:
+            while sent < len(body):
+                if per_step:
+                    self.wfile.write(body[sent:sent + per_step])
+                    self.wfile.flush()
+                    sent += per_step
+                time.sleep(0.5)
+        except (ConnectionError, ssl.SSLError, OSError):
+            pass
 
 
 def main():

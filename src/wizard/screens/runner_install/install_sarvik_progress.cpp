@@ -30,7 +30,9 @@ struct ResultMsg {
   std::string text;
 };
 struct QueueClosedMsg {};
-struct DownloadFailedMsg {};
+struct DownloadFailedMsg {
+  std::string reason;  // empty when the task gave none
+};
 struct ProgressCheckMsg {
   bool afterInstall;
   RunnerVersion runner;
@@ -48,6 +50,25 @@ const char* const kDownloadFailed = "Error downloading sarvik: Please check your
 const char* const kFinishOnPopup =
     "Sarvik isnt detected. Please finish installing Sarvik on the popup window.\nIf Sarvik installation is "
     "finished, please press enter to continue.\n\n";
+
+// Room for one or two lines on the failure screen.
+constexpr std::size_t kReasonMaxBytes = 160;
+
+// "Reason: ..." on one line, neutralised, and cut short at a character
+// boundary when the text is long (a signature tool's message, an address).
+std::string reasonLine(std::string_view reason) {
+  std::string shown = oneLineForTerminal(reason);
+  if (shown.size() > kReasonMaxBytes) {
+    std::size_t at = 0;
+    while (at < shown.size()) {
+      const std::size_t next = at + terminalUnit(shown, at).length;
+      if (next > kReasonMaxBytes) break;
+      at = next;
+    }
+    shown = shown.substr(0, at) + "…";
+  }
+  return "Reason: " + shown;
+}
 
 bool endsTheAttempt(const std::string& text) {
   return text.starts_with("\n\nSarvik is installed but OTX can't detect it. \n") ||
@@ -89,7 +110,8 @@ tea::Cmd InstallSarvikProgress::init() {
   mailbox_ = std::make_shared<Mailbox>();
   percent_ = makeChannel<double>();
   output_ = makeChannel<std::string>();
-  if (hooks_.startDownload) hooks_.startDownload(percent_);
+  reason_ = makeChannel<std::string>(1);
+  if (hooks_.startDownload) hooks_.startDownload(percent_, reason_);
   refresh();
   return tea::batch({getDataCmd({kTotalStepsKey, kCurrentStepKey}), readLater()});
 }
@@ -117,10 +139,13 @@ tea::Cmd InstallSarvikProgress::readLater() const { return later(ReadDueMsg{}); 
 // Blocks a worker, never the event loop, until the task sends or closes.
 tea::Cmd InstallSarvikProgress::readNow() const {
   if (downloading_ || next_ == Queue::kPercent) {
-    return viaMailbox([percent = percent_, downloading = downloading_]() -> tea::Msg {
+    return viaMailbox([percent = percent_, reason = reason_, downloading = downloading_]() -> tea::Msg {
       auto value = percent->receive();
       if (!value) return QueueClosedMsg{};
-      if (downloading && *value == kFailedMarker) return DownloadFailedMsg{};
+      if (downloading && *value == kFailedMarker) {
+        // The task put its reason before the marker: it is there already.
+        return DownloadFailedMsg{reason->receiveFor(std::chrono::milliseconds(0)).value_or("")};
+      }
       return PercentMsg{*value};
     });
   }
@@ -198,11 +223,11 @@ tea::Next InstallSarvikProgress::handleItem(const tea::Msg& msg) {
   }
   if (std::any_cast<QueueClosedMsg>(&msg)) {
     // A download ends with its success marker just before the queue closes.
-    if (downloading_) return lastDownloadValue_ == kDoneMarker ? tea::stay(startInstall()) : addLine(kDownloadFailed);
+    if (downloading_) return lastDownloadValue_ == kDoneMarker ? tea::stay(startInstall()) : downloadFailed("");
     checking_ = true;
     return tea::stay(checkRunner(true));
   }
-  if (std::any_cast<DownloadFailedMsg>(&msg)) return addLine(kDownloadFailed);
+  if (auto* failed = std::any_cast<DownloadFailedMsg>(&msg)) return downloadFailed(failed->reason);
   if (auto* r = std::any_cast<ResultMsg>(&msg)) {
     auto next = addLine(r->text);
     if (next.replacement || done_) return next;
@@ -237,18 +262,33 @@ tea::Next InstallSarvikProgress::handleKey(const tea::KeyMsg& key) {
 tea::Next InstallSarvikProgress::addLine(const std::string& text) {
   log_.push_back(text);
   appendRunnerInstallLog(logPath_, text);
-  if (endsTheAttempt(text)) {
-    done_ = true;
-    std::vector<std::string> lines;
-    for (const auto& line : log_) {
-      if (!line.empty()) lines.push_back(line);
-    }
-    InstallSarvikFailed failed(std::move(lines), logPath_, mode_);
-    tea::Cmd start = failed.init();
-    return tea::replaceWith(std::move(failed), std::move(start));
-  }
+  if (endsTheAttempt(text)) return handOver();
   refresh();
   return tea::stay();
+}
+
+// The failure text as it always reads, then what really went wrong, on the
+// screen and in the runner installation log (written without debug mode too).
+tea::Next InstallSarvikProgress::downloadFailed(const std::string& reason) {
+  log_.push_back(kDownloadFailed);
+  appendRunnerInstallLog(logPath_, kDownloadFailed);
+  if (!reason.empty()) {
+    const std::string line = reasonLine(reason);
+    log_.push_back(line);
+    appendRunnerInstallLog(logPath_, line);
+  }
+  return handOver();
+}
+
+tea::Next InstallSarvikProgress::handOver() {
+  done_ = true;
+  std::vector<std::string> lines;
+  for (const auto& line : log_) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  InstallSarvikFailed failed(std::move(lines), logPath_, mode_);
+  tea::Cmd start = failed.init();
+  return tea::replaceWith(std::move(failed), std::move(start));
 }
 
 tea::Next InstallSarvikProgress::finish() {

@@ -3,7 +3,9 @@
 // downloads the runner's package, runs its installation commands, shows
 // progress and what each command printed, and moves on once the runner
 // answers with a supported version. A failed download or installation hands
-// the step over to InstallSarvikFailed with the log so far.
+// the step over to InstallSarvikFailed with the log so far; a failed download
+// adds its reason (an HTTP status, a bad signature, a limit reached) on a
+// line of its own below the failure text.
 //
 // Every visit starts a new attempt with new queues (its first init), and reads them one
 // item at a time, each read in a command after a pause, so at most one read
@@ -64,6 +66,8 @@ class InstallSarvikProgress {
   tea::Next handleItem(const tea::Msg& item);
   tea::Next handleKey(const tea::KeyMsg& key);
   tea::Next addLine(const std::string& text);
+  tea::Next downloadFailed(const std::string& reason);
+  tea::Next handOver();
   tea::Next finish();
   void resize(int width, int height);
   void refresh();
@@ -77,6 +81,7 @@ class InstallSarvikProgress {
   std::shared_ptr<Mailbox> mailbox_;
   ChannelPtr<double> percent_;
   ChannelPtr<std::string> output_;
+  ChannelPtr<std::string> reason_;
   bool downloading_ = true;
   bool firstRead_ = true;
   double lastDownloadValue_ = 0;

@@ -8,7 +8,10 @@ namespace otx::wizard {
 RunnerHooks RunnerHooks::real() {
   return {.version = [] { return runner::getSarvikVersion(); },
           .supported = [](std::string_view v) { return runner::isSarvikVersionSupported(v); },
-          .startDownload = [](ChannelPtr<double> progress) { runner::getSarvik::startSarvikDownload(std::move(progress)); },
+          .startDownload =
+              [](ChannelPtr<double> progress, ChannelPtr<std::string> reason) {
+                runner::getSarvik::startSarvikDownload(std::move(progress), std::move(reason));
+              },
           .startInstall =
               [](ChannelPtr<double> progress, ChannelPtr<std::string> output) {
                 runner::getSarvik::startInstallSarvik(std::move(progress), std::move(output));

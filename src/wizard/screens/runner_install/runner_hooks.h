@@ -15,8 +15,10 @@ namespace otx::wizard {
 struct RunnerHooks {
   std::function<std::string()> version;
   std::function<bool(std::string_view)> supported;
-  // Start the task and return at once; the task writes the queues and closes them.
-  std::function<void(ChannelPtr<double> progress)> startDownload;
+  // Start the task and return at once; the task writes the queues and closes
+  // them. A failed download puts its reason on `reason` (room for one text)
+  // before its failure marker.
+  std::function<void(ChannelPtr<double> progress, ChannelPtr<std::string> reason)> startDownload;
   std::function<void(ChannelPtr<double> progress, ChannelPtr<std::string> output)> startInstall;
   // The pause before each read of a queue.
   std::chrono::milliseconds pause{500};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -24,6 +25,7 @@ using testing::shows;
 // test. Each item waits for the screen to take it, as the real tasks do.
 struct Script {
   std::vector<double> download{};                            // then the queue closes
+  std::string downloadReason{};                              // put before a failure marker
   std::vector<std::pair<double, std::string>> install{};     // per command: a marker, then output
   bool installDone = true;                                   // 1 after the last command
   std::vector<std::string> versions = {""};                  // answers of the version query, the last repeats
@@ -47,11 +49,14 @@ class FakeTasks {
                 },
             .supported = [](std::string_view v) { return v.starts_with("4."); },
             .startDownload =
-                [this](ChannelPtr<double> progress) {
+                [this](ChannelPtr<double> progress, ChannelPtr<std::string> reason) {
                   ++downloads;
                   opened_.push_back(progress);
-                  threads_.emplace_back([progress, values = script_.download] {
-                    for (double v : values) progress->send(v);
+                  threads_.emplace_back([progress, reason, values = script_.download, why = script_.downloadReason] {
+                    for (double v : values) {
+                      if (v == 5 && !why.empty()) reason->send(why);
+                      progress->send(v);
+                    }
                     progress->close();
                   });
                 },
@@ -182,6 +187,44 @@ TEST_F(RunnerInstallTest, FailuresEndOnTheFailureScreenWithTheirReason) {
     EXPECT_TRUE(shows(view, "CTRL+R: retry"));
     EXPECT_TRUE(shows(logFileLines().back(), std::regex_replace(c.lastLine, std::regex("\n"), "")));
     EXPECT_TRUE(h.deliveredOf<NextScreenMsg>().empty());
+  }
+}
+
+// The failure text stays as it was; the download's own reason follows it on
+// the screen and in the log file, on one line, neutralised and cut short.
+TEST_F(RunnerInstallTest, AFailedDownloadShowsAndLogsItsReasonBelowTheFailureText) {
+  const std::string failedText = "Error downloading sarvik: Please check your internet connection and try again";
+  struct Case {
+    const char* what;
+    std::string reason;
+    std::string line;  // as shown and logged
+  };
+  const Case cases[] = {
+      {"HTTP status", "the server answered with HTTP status 404", "Reason: the server answered with HTTP status 404"},
+      {"cap reached", "the download passed its size limit of 4 GiB", "Reason: the download passed its size limit of 4 GiB"},
+      {"text from outside", "signature check failed: \x1b]52;c;aGk=\x07" "BAD\nsig \xe2\x80\xae",
+       R"(Reason: signature check failed: \x1B]52;c;aGk=\x07BAD\nsig <U+202E>)"},
+      {"long", "signature check failed: " + std::string(300, 'x'),
+       "Reason: signature check failed: " + std::string(160 - 24, 'x') + "…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTasks tasks({.download = {0.2, 5}, .downloadReason = c.reason});
+    Headless<tea::Model> h{tea::Model(InstallSarvikProgress(Mode::kInstall, tasks.hooks(), logPath()))};
+    h.init();
+    runToEnd(h);
+    ASSERT_TRUE(h.as<InstallSarvikFailed>()) << h.view();
+    const auto lines = logFileLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines[lines.size() - 2].ends_with(" " + failedText)) << lines[lines.size() - 2];
+    EXPECT_TRUE(lines.back().ends_with(" " + c.line)) << lines.back();
+    const auto view = h.view();
+    const auto failedAt = view.find(failedText);
+    ASSERT_NE(failedAt, std::string::npos) << view;
+    EXPECT_NE(view.find("Reason: ", failedAt), std::string::npos) << view;
+    EXPECT_EQ(view.find('\x1b' + std::string("]52")), std::string::npos);
+    EXPECT_EQ(view.find("\xe2\x80\xae"), std::string::npos);
+    std::filesystem::remove(logPath());
   }
 }
 
