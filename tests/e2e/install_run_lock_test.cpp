@@ -20,7 +20,10 @@ TEST_F(InstallRunTest, ASecondOtxRefusesWhileARunHoldsTheFolder) {
   EXPECT_NE(second.output().find("another OTX process"), std::string::npos) << second.output();
   EXPECT_FALSE(second.screen().altScreen());
   EXPECT_EQ(journal().size(), before);
-  EXPECT_TRUE(records().empty());
+  // Only the first run's record, written ahead of its runner: nothing of the second.
+  const auto names = records();
+  ASSERT_EQ(names.size(), 1u) << ::testing::PrintToString(names);
+  EXPECT_TRUE(names[0].starts_with("started_install_")) << names[0];
 
   // The first run goes on to its end.
   ASSERT_TRUE(first.waitFor("You successfully installed Quarion!", std::chrono::seconds(30))) << first.screenText();
