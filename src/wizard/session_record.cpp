@@ -196,7 +196,11 @@ Status saveParams(const Values& values, const std::string& path, platform::Write
 
 std::string recordFile(const std::string& path) {
   if (path == kSessionRecordPath) return std::string("./") + kSessionRecordPath;
-  if (path.find("fail_") != std::string::npos || path.find("success_") != std::string::npos) return path;
+  // A "started_" record is the document of a run that was cut off before it
+  // could name its outcome: it resumes like the others.
+  for (const char* prefix : {"fail_", "success_", "started_"}) {
+    if (path.find(prefix) != std::string::npos) return path;
+  }
   return {};
 }
 

@@ -224,6 +224,7 @@ TEST(SessionRecordTest, LoadRefusesBadRecordsAndPaths) {
   };
   const std::vector<Case> cases = {
       {"good", "data/fail_install_1.json", good, 0600, true},
+      {"a run cut off", "data/started_install_1.json", good, 0600, true},
       {"truncated", ".lastsession", R"({"workflow": "qxIn)", 0600, false},
       {"not JSON", ".lastsession", "hello", 0600, false},
       {"an array", ".lastsession", "[1, 2]", 0600, false},
