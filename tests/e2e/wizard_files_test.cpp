@@ -109,7 +109,9 @@ TEST_F(WizardFilesTest, AnUnusableSessionKeyIsRefusedWithoutHanging) {
     SCOPED_TRACE(c.what);
     fs::remove_all(config_);
     fs::create_directories(config_ / "otx");
-    if (c.fifo) ASSERT_EQ(::mkfifo((config_ / "otx" / "session.key").c_str(), 0600), 0);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo((config_ / "otx" / "session.key").c_str(), 0600), 0);
+    }
     fs::permissions(config_ / "otx", c.folderMode);
     fs::remove(work_ / ".lastsession");
     for (const auto& e : fs::directory_iterator(work_)) {

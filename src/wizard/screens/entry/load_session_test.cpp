@@ -10,6 +10,7 @@
 #include "wizard/messages.h"
 #include "wizard/session_test_util.h"
 #include "wizard/toolkit/layout.h"
+#include "wizard/workflow.h"
 
 namespace otx::wizard {
 namespace {
