@@ -115,22 +115,19 @@ std::string refusalOf(const std::string& file, const Error& err) {
   return "cannot be read";
 }
 
-bool allDigits(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
-// "OTXLog_" + "YYYYMMDD_HHMMSS" + ".log": the only name a run gives its log.
+// "OTXLog_" + the start stamp ("YYYYMMDD_HHMMSS") + ".log" is the name a run
+// gives its log; the stamp part is held to digits and underscores, so the
+// name can never leave the working folder or name another file's kind.
 bool isRunLogName(std::string_view name) {
   constexpr std::string_view kPrefix = "OTXLog_";
   constexpr std::string_view kSuffix = ".log";
-  if (name.size() != kPrefix.size() + 15 + kSuffix.size() || !name.starts_with(kPrefix) ||
-      !name.ends_with(kSuffix)) {
+  if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
     return false;
   }
-  const std::string_view stamp = name.substr(kPrefix.size(), 15);
-  return allDigits(stamp.substr(0, 8)) && stamp[8] == '_' && allDigits(stamp.substr(9));
+  const std::string_view stamp = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  return std::ranges::all_of(stamp, [](char c) { return (c >= '0' && c <= '9') || c == '_'; });
 }
 
 namespace {

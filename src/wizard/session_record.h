@@ -49,8 +49,9 @@ std::string recordFile(const std::string& path);
 // nullopt when it may be read. Its content is not judged here.
 std::optional<std::string> recordRefusal(const std::string& path);
 
-// True for "OTXLog_YYYYMMDD_HHMMSS.log", the name a run gives its log file:
-// a plain name in the working directory.
+// True for a name of the run log's form, "OTXLog_" + digits and underscores
+// (the start stamp, "YYYYMMDD_HHMMSS") + ".log": a plain name in the working
+// directory that no other file of the program has.
 bool isRunLogName(std::string_view name);
 
 // Reads a record back (recordFile): any other path, a refused file
