@@ -19,6 +19,7 @@
 #include "platform/env.h"
 #include "platform/process.h"
 #include "runner/sarvik_settings.h"
+#include "support/scoped_env.h"
 
 namespace otx::runner::testing {
 
@@ -51,21 +52,7 @@ inline fs::path makeTempDir(const std::string& prefix) {
   throw std::runtime_error("cannot make a temporary folder");
 }
 
-// Sets or unsets a variable for the scope, then restores it.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, std::optional<std::string> value)
-      : name_(std::move(name)), saved_(platform::getEnv(name_)) {
-    value ? (void)platform::setEnv(name_, *value) : (void)platform::unsetEnv(name_);
-  }
-  ~ScopedEnv() { saved_ ? (void)platform::setEnv(name_, *saved_) : (void)platform::unsetEnv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> saved_;
-};
+using otx::testing::ScopedEnv;
 
 // A fresh temporary folder that is the working directory for the scope.
 class TempWorkdir {
