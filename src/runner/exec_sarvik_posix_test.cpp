@@ -4,8 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "runner/exec_sarvik.h"
 #include "runner/exec_sarvik_test_util.h"
@@ -27,9 +31,33 @@ class RunnerLifetime : public ::testing::Test {
     auto program = dir.script("sarvik", body);
     sarvikProgram() = [program] { return program; };
   }
-  // True while any process of the group `pgid` lives.
+  // True while any process of the group `pgid` still lives after a generous
+  // deadline. A signal takes a moment to end a process, and an orphan that
+  // has ended stays a zombie until whoever adopted it reaps it: neither
+  // counts as surviving.
   static bool groupAlive(const std::string& pgid) {
-    return std::system(("kill -0 -- -" + pgid + " 2>/dev/null").c_str()) == 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (liveMembers(pgid) > 0) {
+      if (std::chrono::steady_clock::now() >= deadline) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // Processes of the group that are not zombies, read from /proc.
+  static int liveMembers(const std::string& pgid) {
+    int live = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+      std::ifstream in(e.path() / "stat");
+      std::string stat;
+      if (!std::getline(in, stat)) continue;
+      // pid (comm) state ppid pgrp ...: comm may hold spaces, so read after its ')'.
+      std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+      std::string state, ppid, pgrp;
+      rest >> state >> ppid >> pgrp;
+      if (pgrp == pgid && state != "Z") ++live;
+    }
+    return live;
   }
 
   SeamGuard seams;

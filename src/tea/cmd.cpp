@@ -22,14 +22,14 @@ Cmd batch(std::vector<Cmd> cmds) {
   auto kept = dropEmpty(std::move(cmds));
   if (kept.empty()) return {};
   if (kept.size() == 1) return std::move(kept.front());
-  return [kept = std::move(kept)]() -> Msg { return BatchMsg{kept}; };
+  return MessageCmd{BatchMsg{std::move(kept)}};
 }
 
 Cmd sequence(std::vector<Cmd> cmds) {
   auto kept = dropEmpty(std::move(cmds));
   if (kept.empty()) return {};
   if (kept.size() == 1) return std::move(kept.front());
-  return [kept = std::move(kept)]() -> Msg { return SequenceMsg{kept}; };
+  return MessageCmd{SequenceMsg{std::move(kept)}};
 }
 
 Msg TickCmd::operator()() const {
@@ -44,20 +44,14 @@ Cmd tick(std::chrono::steady_clock::duration delay,
 
 const TickCmd* asTick(const Cmd& cmd) { return cmd.target<TickCmd>(); }
 
-Cmd quit() {
-  return []() -> Msg { return QuitMsg{}; };
-}
+const MessageCmd* asMessage(const Cmd& cmd) { return cmd.target<MessageCmd>(); }
 
-Cmd clearScreen() {
-  return []() -> Msg { return ClearScreenMsg{}; };
-}
+Cmd quit() { return MessageCmd{QuitMsg{}}; }
 
-Cmd suspend() {
-  return []() -> Msg { return SuspendMsg{}; };
-}
+Cmd clearScreen() { return MessageCmd{ClearScreenMsg{}}; }
 
-Cmd send(Msg msg) {
-  return [msg = std::move(msg)]() -> Msg { return msg; };
-}
+Cmd suspend() { return MessageCmd{SuspendMsg{}}; }
+
+Cmd send(Msg msg) { return MessageCmd{std::move(msg)}; }
 
 }  // namespace otx::tea

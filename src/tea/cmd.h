@@ -2,6 +2,13 @@
 // Commands: work a model asks the runtime to do off the event-loop thread.
 // A Cmd returns one message, which the runtime delivers to the model. An empty
 // std::function is "no command".
+//
+// Commands that only hand over a message known when they are made (send,
+// batch, sequence, quit, clearScreen, suspend) are not work: the runtime
+// delivers their message at once, before any key or message that arrives
+// after the update that returned them. A screen that asks for its data on
+// entry so has its answer before the operator's next key, however fast the
+// keys come.
 
 #include <chrono>
 #include <functional>
@@ -44,6 +51,15 @@ struct TickCmd {
 };
 // The tick inside `cmd`, or nullptr when `cmd` is not a Tick.
 const TickCmd* asTick(const Cmd& cmd);
+
+// What the message-only commands store inside their Cmd, so that runtimes
+// and test drivers deliver the message at once instead of starting work.
+struct MessageCmd {
+  Msg msg;
+  Msg operator()() const { return msg; }
+};
+// The message inside `cmd`, or nullptr when `cmd` is work to start.
+const MessageCmd* asMessage(const Cmd& cmd);
 
 // Ends the program.
 Cmd quit();

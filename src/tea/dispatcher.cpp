@@ -40,6 +40,10 @@ void Dispatcher::run(Cmd cmd, const SequenceRef& seq) {
     advance(seq);
     return;
   }
+  if (const auto* m = asMessage(cmd)) {
+    finished(m->msg, seq);  // no work to start: delivered before anything that comes later
+    return;
+  }
   hooks_.start(std::move(cmd), seq);
 }
 

@@ -142,6 +142,26 @@ TEST(Program, KeysFromInputAndMessagesFromOtherThreads) {
   h.send(Text{"late"});  // after the end: dropped, no crash
 }
 
+// A screen that asks for its data when a key moves it on must have the answer
+// before the next key, however fast the keys come: typed ahead (or pasted),
+// keys arrive together, and a data answer that came after them would undo
+// what they did.
+TEST(Program, MessagesFromAnUpdateComeBeforeTheNextKey) {
+  Probe p;
+  p.onEvent = [](const std::string& e) -> Cmd {
+    if (e == "key:q") return quit();
+    if (e.starts_with("key:")) return sequence({say("asked " + e.substr(4)), batch({say("answer"), say("more")})});
+    return {};
+  };
+  PipeRig rig;
+  rig.type("abq");  // one read: the three keys reach the loop together
+  Program prog(p, rig.options());
+  auto result = prog.run();
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(p.journal->all(), (std::vector<std::string>{"key:a", "asked a", "answer", "more", "key:b", "asked b",
+                                                        "answer", "more", "key:q"}));
+}
+
 TEST(Program, FilterSeesEveryMessageAndCanDropOrReplaceThem) {
   Probe p;
   p.onInit = [] { return batch({say("keep"), say("drop"), say("swap")}); };

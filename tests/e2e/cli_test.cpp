@@ -20,6 +20,7 @@
 #include "platform/command_lookup.h"
 #include "platform/env.h"
 #include "platform/process.h"
+#include "support/e2e_fixture.h"
 #include "support/pty_driver.h"
 
 namespace {
@@ -29,10 +30,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string envOr(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v ? v : fallback;
-}
+using otx::testing::envOr;
 
 class OtxCommandTest : public ::testing::Test {
  protected:

@@ -6,25 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/pty_driver.h"
+#include "support/e2e_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using otx::testing::PtyDriver;
-
-std::string envOr(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v ? v : fallback;
-}
 
 // One screen of the walk: what identifies it, its step number, and the keys
 // that answer it ("type:" types the rest).
@@ -92,23 +86,8 @@ std::vector<Stop> stopsOf(const Plan& p) {
   return s;
 }
 
-class InstallPlanningWalkTest : public ::testing::TestWithParam<Plan> {
+class InstallPlanningWalkTest : public otx::testing::WizardE2eTest, public ::testing::WithParamInterface<Plan> {
  protected:
-  void SetUp() override {
-    work_ = fs::temp_directory_path() / ("otx-planning-e2e-" + std::to_string(std::random_device{}()));
-    fs::create_directories(work_);
-  }
-  void TearDown() override { fs::remove_all(work_); }
-
-  PtyDriver::Options wizard() const {
-    PtyDriver::Options o;
-    o.argv = {envOr("OTX_BIN", "otx"), "wizard"};
-    o.workdir = work_.string();
-    o.env = {{"PATH", envOr("OTX_SOURCE_DIR", ".") + "/tools/sarvik-sim:" + envOr("PATH", "/usr/bin:/bin")},
-             {"XDG_CONFIG_HOME", (work_ / "config").string()}};
-    return o;
-  }
-
   // Waits until the screen shows `marker` and its stored data (the progress in
   // its title comes with that data).
   static bool shownWithData(PtyDriver& d, const std::string& marker) {
@@ -121,7 +100,6 @@ class InstallPlanningWalkTest : public ::testing::TestWithParam<Plan> {
   // Waits for the stop's screen and its data, answers it; the progress shown.
   static int pass(PtyDriver& d, const Stop& stop) {
     EXPECT_TRUE(shownWithData(d, stop.marker)) << stop.marker << "\n" << d.screenText();
-    d.pump(150ms);  // let the screen settle before typing
     const int percent = shownPercent(d.screenText());
     for (const auto& k : stop.keys) {
       if (k.starts_with("type:")) {
@@ -132,15 +110,12 @@ class InstallPlanningWalkTest : public ::testing::TestWithParam<Plan> {
     }
     return percent;
   }
-
-  fs::path work_;
 };
 
 TEST_P(InstallPlanningWalkTest, WalksToTheReviewAndBack) {
   const Plan& plan = GetParam();
   PtyDriver d(wizard());
   ASSERT_TRUE(d.waitFor("What would you like to do?", 10s)) << d.screenText();
-  d.pump(150ms);
   d.press("enter");
   const auto stops = stopsOf(plan);
   std::vector<int> percents;
@@ -175,7 +150,6 @@ TEST_P(InstallPlanningWalkTest, WalksToTheReviewAndBack) {
   const Stop& last = stops.back();
   ASSERT_TRUE(d.waitFor(last.marker)) << d.screenText();
   EXPECT_TRUE(d.waitFor(last.keys.front().substr(5))) << d.screenText();
-  d.pump(150ms);
   d.press(last.keys.back());
   ASSERT_TRUE(d.waitFor("Install - Review and install")) << d.screenText();
   for (const auto& line : plan.shown) EXPECT_TRUE(d.waitFor(line, 1s)) << line << "\n" << d.screenText();

@@ -8,60 +8,22 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/pty_driver.h"
+#include "support/e2e_fixture.h"
 
 namespace otx::testing {
 
-class InstallRunTest : public ::testing::Test {
+class InstallRunTest : public WizardE2eTest {
  protected:
-  static std::string envOr(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-  }
-
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    work_ = std::filesystem::temp_directory_path() /
-            (std::string("otx-install-run-") + info->name() + "-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(work_);
-  }
-  void TearDown() override { std::filesystem::remove_all(work_); }
-
-  PtyDriver::Options wizard(const std::string& scenario, int cols = 100, int rows = 30) const {
-    PtyDriver::Options o;
-    o.argv = {envOr("OTX_BIN", "otx"), "wizard"};
-    o.cols = cols;
-    o.rows = rows;
-    o.workdir = work_.string();
-    o.env = {{"PATH", envOr("OTX_SOURCE_DIR", ".") + "/tools/sarvik-sim:" + envOr("PATH", "/usr/bin:/bin")},
-             {"XDG_CONFIG_HOME", (work_ / "config").string()},
-             {"SARVIK_SIM_SCENARIO", scenario},
-             {"SARVIK_SIM_JOURNAL", (work_ / "journal.jsonl").string()}};
-    return o;
-  }
-
   // A scenario file in the working directory; its path.
   std::string scenarioFile(const nlohmann::json& plans) const {
     const auto path = work_ / "scenario.json";
     std::ofstream(path) << nlohmann::json{{"plans", plans}}.dump();
     return path.string();
-  }
-
-  static void step(PtyDriver& d, const std::string& title, const std::vector<std::string>& keys) {
-    ASSERT_TRUE(d.waitFor(title, std::chrono::seconds(10))) << d.screenText();
-    d.pump(std::chrono::milliseconds(150));  // the screen's data answer has arrived
-    for (const auto& k : keys) {
-      d.press(k);
-      d.pump(std::chrono::milliseconds(60));
-    }
   }
 
   // From the first screen to the review, then ENTER starts the run.
@@ -98,30 +60,12 @@ class InstallRunTest : public ::testing::Test {
   // The plan runs the stand-in saw (its version checks left out).
   std::vector<nlohmann::json> journal() const {
     std::vector<nlohmann::json> calls;
-    std::ifstream in(work_ / "journal.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      auto call = nlohmann::json::parse(line);
+    for (auto& call : WizardE2eTest::journal()) {
       const auto& argv = call["argv"];
       if (argv.size() > 1 && argv[1] == "plan") calls.push_back(std::move(call));
     }
     return calls;
   }
-
-  // The outcome records in data/, by name.
-  std::vector<std::string> records() const {
-    std::vector<std::string> names;
-    if (!std::filesystem::exists(work_ / "data")) return names;
-    for (const auto& e : std::filesystem::directory_iterator(work_ / "data")) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string read(const std::filesystem::path& p) const {
-    std::ifstream in(work_ / p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::filesystem::path work_;
 };
 
 }  // namespace otx::testing

@@ -21,7 +21,6 @@ TEST_F(InstallRunTest, AFailureCanBeRetriedWithTheAnswersKeptOrFromScratch) {
   d.press("ctrl+r");
   ASSERT_TRUE(d.waitFor("Do you want to clear the installation setup details")) << d.screenText();
   d.press("down");
-  d.pump(std::chrono::milliseconds(100));
   d.press("enter");
   ASSERT_NO_FATAL_FAILURE(walkFromTheVersion(d, false));
   ASSERT_TRUE(d.waitFor("Your installation is incomplete.", std::chrono::seconds(15))) << d.screenText();
@@ -51,7 +50,6 @@ TEST_F(InstallRunTest, AFailureCanBeRetriedWithTheAnswersKeptOrFromScratch) {
   d.press("ctrl+e");
   ASSERT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
   d.press("down");
-  d.pump(std::chrono::milliseconds(100));
   d.press("enter");
   EXPECT_EQ(d.waitExit(), 0);
   EXPECT_FALSE(d.screen().altScreen());

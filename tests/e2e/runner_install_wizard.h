@@ -5,41 +5,36 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "runner/sarvik_test_servers.h"
 #include "support/pty_driver.h"
+#include "support/e2e_fixture.h"
 
 namespace otx::testing {
 
-class RunnerInstallWizard : public ::testing::Test {
+class RunnerInstallWizard : public WizardE2eTest {
  protected:
   void SetUp() override {
-    work_ = runner::testing::makeTempDir("otx-runner-e2e-");
+    WizardE2eTest::SetUp();
     server_ = std::make_unique<runner::testing::HttpsServer>(work_);
   }
   void TearDown() override {
     server_.reset();
-    std::filesystem::remove_all(work_);
-  }
-
-  static std::string envOr(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
+    WizardE2eTest::TearDown();
   }
 
   // The wizard with no runner on PATH, downloading `urlPath` from the server.
   PtyDriver::Options wizard(const std::string& urlPath) const {
     const auto& fixture = runner::testing::packageFixture();
     PtyDriver::Options o;
-    o.argv = {envOr("OTX_BIN", "otx"), "wizard"};
+    o.argv = {otxBinary(), "wizard"};
     o.workdir = work_.string();
     o.env = {{"PATH", bin() + ":/usr/bin:/bin"},
              {"HOME", work_.string()},
-             {"XDG_CONFIG_HOME", (work_ / "config").string()},
+             {"XDG_CONFIG_HOME", configHome_.string()},
              {"OTX_SARVIK_PACKAGE", fixture.packageName},
              {"OTX_SARVIK_DOWNLOAD_URL", server_->url(urlPath)},
              {"OTX_SARVIK_KEYRING", fixture.keyring.string()},
@@ -58,17 +53,14 @@ class RunnerInstallWizard : public ::testing::Test {
   // From the first screen into the upgrade workflow, without SSH credentials,
   // up to the runner installation choice.
   static void upToTheRunnerChoice(PtyDriver& d) {
-    ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10))) << d.screenText();
-    d.pump(std::chrono::milliseconds(200));
+    ASSERT_TRUE(d.waitFor("What would you like to do?")) << d.screenText();
     d.press("down");
     ASSERT_TRUE(d.waitFor("Before upgrading your installation")) << d.screenText();
     d.press("enter");
     ASSERT_TRUE(d.waitFor("Upgrade - Primary server")) << d.screenText();
-    d.pump(std::chrono::milliseconds(200));
     d.type("qx1.example.com");
     d.press("enter");
     ASSERT_TRUE(d.waitFor("Upgrade - SSH credentials")) << d.screenText();
-    d.pump(std::chrono::milliseconds(200));
     d.press("down");
     ASSERT_TRUE(d.waitFor("[*] No, authentication is not required.")) << d.screenText();
     d.press("enter");
@@ -84,7 +76,6 @@ class RunnerInstallWizard : public ::testing::Test {
     EXPECT_EQ(d.waitExit(std::chrono::seconds(10)), 0) << d.screenText();
   }
 
-  std::filesystem::path work_;
   std::unique_ptr<runner::testing::HttpsServer> server_;
 };
 

@@ -20,7 +20,7 @@ class UnsafeFolderTest : public InstallRunTest {
     auto o = wizard("success");
     std::vector<std::string> full = {"env"};
     for (const auto& [k, v] : o.env) full.push_back(k + "=" + v);
-    full.push_back(envOr("OTX_BIN", "otx"));
+    full.push_back(otx::testing::otxBinary());
     full.insert(full.end(), args.begin(), args.end());
     auto out = otx::platform::runCollect("env", std::vector<std::string>(full.begin() + 1, full.end()), work_.string());
     EXPECT_TRUE(out);

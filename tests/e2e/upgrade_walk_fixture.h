@@ -7,52 +7,25 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/pty_driver.h"
+#include "support/e2e_fixture.h"
 
 namespace otx::testing {
 
-class UpgradeWalkTest : public ::testing::Test {
+class UpgradeWalkTest : public WizardE2eTest {
  protected:
-  void SetUp() override {
-    work_ = std::filesystem::temp_directory_path() / ("otx-upgrade-e2e-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(work_);
-  }
-  void TearDown() override { std::filesystem::remove_all(work_); }
-
-  static std::string envOr(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-  }
+  // A scenario the stand-in ships, by name.
   static std::string scenarioFile(const std::string& name) {
-    return envOr("OTX_SOURCE_DIR", ".") + "/tools/sarvik-sim/scenarios/" + name + ".json";
-  }
-
-  // `scenario`: a shipped name or a file path.
-  PtyDriver::Options wizard(const std::string& scenario, int cols = 100, int rows = 30) {
-    PtyDriver::Options o;
-    o.argv = {envOr("OTX_BIN", "otx"), "wizard"};
-    o.cols = cols;
-    o.rows = rows;
-    o.workdir = work_.string();
-    o.env = {{"PATH", envOr("OTX_SOURCE_DIR", ".") + "/tools/sarvik-sim:" + envOr("PATH", "/usr/bin:/bin")},
-             {"XDG_CONFIG_HOME", (work_ / "config").string()},
-             {"SARVIK_SIM_SCENARIO", scenario},
-             {"SARVIK_SIM_JOURNAL", (work_ / "journal.jsonl").string()}};
-    return o;
+    return sourceDir() + "/tools/sarvik-sim/scenarios/" + name + ".json";
   }
 
   // From the start to the end of the discovery: the upgrade chosen, the
   // primary server named, no SSH credentials.
   static void walkToDiscovery(PtyDriver& d) {
-    ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
-    d.pump(std::chrono::milliseconds(200));
+    ASSERT_TRUE(d.waitFor("What would you like to do?"));
     d.press("down");
     ASSERT_TRUE(d.waitFor("Before upgrading your installation"));
     d.press("enter");
@@ -95,9 +68,8 @@ class UpgradeWalkTest : public ::testing::Test {
   // The stand-in's invocations, each as its argument list.
   std::vector<std::vector<std::string>> calls() const {
     std::vector<std::vector<std::string>> out;
-    std::ifstream in(work_ / "journal.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      auto argv = nlohmann::json::parse(line)["argv"].get<std::vector<std::string>>();
+    for (const auto& call : journal()) {
+      auto argv = call["argv"].get<std::vector<std::string>>();
       if (argv != std::vector<std::string>{"--version"}) out.push_back(std::move(argv));
     }
     return out;
@@ -119,7 +91,6 @@ class UpgradeWalkTest : public ::testing::Test {
     return d.screenText().find(text) != std::string::npos;
   }
 
-  std::filesystem::path work_;
 };
 
 }  // namespace otx::testing

@@ -13,62 +13,25 @@
 #include <string>
 
 #include "support/pty_driver.h"
+#include "support/e2e_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using otx::testing::PtyDriver;
 
-std::string envOr(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v ? v : fallback;
-}
+using otx::testing::readAll;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class WizardFilesTest : public ::testing::Test {
+class WizardFilesTest : public otx::testing::WizardE2eTest {
  protected:
   void SetUp() override {
-    work_ = fs::temp_directory_path() / ("otx-wizard-files-" + std::to_string(std::random_device{}()));
+    WizardE2eTest::SetUp();
     fs::create_directories(work_ / "data");
-    config_ = work_ / "config";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(config_ / "otx", fs::perms::owner_all, ec);
-    fs::remove_all(work_, ec);
-  }
-
-  void write(const std::string& name, const std::string& text, fs::perms mode = fs::perms(0600)) {
-    std::ofstream(work_ / name, std::ios::binary) << text;
-    fs::permissions(work_ / name, mode);
-  }
-
-  PtyDriver::Options wizard() const {
-    PtyDriver::Options o;
-    o.argv = {envOr("OTX_BIN", "otx"), "wizard"};
-    o.workdir = work_.string();
-    o.env = {{"PATH", envOr("OTX_SOURCE_DIR", ".") + "/tools/sarvik-sim:" + envOr("PATH", "/usr/bin:/bin")},
-             {"XDG_CONFIG_HOME", config_.string()}};
-    return o;
-  }
-
-  // The wizard's own log of this run: the one "OTXLog_*.log" in the folder.
-  std::string runLog() const {
-    std::string text;
-    for (const auto& e : fs::directory_iterator(work_)) {
-      const std::string name = e.path().filename().string();
-      if (name.starts_with("OTXLog_") && e.is_regular_file()) text += readAll(e.path());
-    }
-    return text;
   }
 
   // From the choice screen, opens the session list.
   static void openSessionList(PtyDriver& d) {
-    ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10))) << d.screenText();
+    ASSERT_TRUE(d.waitFor("What would you like to do?")) << d.screenText();
     d.press("up");  // from the first choice to the last, "Load"
     ASSERT_TRUE(d.waitFor("[*] I want to select and load a previous session")) << d.screenText();
     d.press("enter");
@@ -85,9 +48,6 @@ class WizardFilesTest : public ::testing::Test {
     d.press("enter");
     return d.waitExit(std::chrono::seconds(20));
   }
-
-  fs::path work_;
-  fs::path config_;
 };
 
 // A session key that cannot be used (a FIFO in its place, a folder anyone may
@@ -107,12 +67,12 @@ TEST_F(WizardFilesTest, AnUnusableSessionKeyIsRefusedWithoutHanging) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(config_);
-    fs::create_directories(config_ / "otx");
+    fs::remove_all(configHome_);
+    fs::create_directories(configHome_ / "otx");
     if (c.fifo) {
-      ASSERT_EQ(::mkfifo((config_ / "otx" / "session.key").c_str(), 0600), 0);
+      ASSERT_EQ(::mkfifo((configHome_ / "otx" / "session.key").c_str(), 0600), 0);
     }
-    fs::permissions(config_ / "otx", c.folderMode);
+    fs::permissions(configHome_ / "otx", c.folderMode);
     fs::remove(work_ / ".lastsession");
     for (const auto& e : fs::directory_iterator(work_)) {
       if (e.path().filename().string().starts_with("OTXLog_")) fs::remove(e.path());
@@ -134,7 +94,7 @@ TEST_F(WizardFilesTest, AnUnusableSessionKeyIsRefusedWithoutHanging) {
     const std::string log = runLog();
     EXPECT_NE(log.find("Warning: Failed to encrypt password"), std::string::npos) << log;
     EXPECT_NE(log.find(c.reason), std::string::npos) << log;
-    EXPECT_FALSE(fs::is_regular_file(config_ / "otx" / "session.key"));
+    EXPECT_FALSE(fs::is_regular_file(configHome_ / "otx" / "session.key"));
     const std::string record = readAll(work_ / ".lastsession");
     EXPECT_NE(record.find("qx1.example.com"), std::string::npos);
     EXPECT_EQ(record.find("Pw-files-5521"), std::string::npos);
@@ -148,7 +108,7 @@ TEST_F(WizardFilesTest, ARecordNamingEnvAsTheLogIsIgnored) {
   write(".env", "OTX_SAMPLE=1\n");
   write(".lastsession", R"({"workflow": "qxInstall", "sshPassword": "pw", "config": {"OTXLog": ".env"}})");
   write("no-key-folder", "x");
-  config_ = work_ / "no-key-folder";  // sealing fails at quit: a warning is logged
+  configHome_ = work_ / "no-key-folder";  // sealing fails at quit: a warning is logged
   PtyDriver d(wizard());
   openSessionList(d);
   ASSERT_TRUE(d.waitFor("[*] Last session"));

@@ -11,45 +11,23 @@
 #include <string>
 
 #include "support/pty_driver.h"
+#include "support/e2e_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using otx::testing::PtyDriver;
 
-std::string envOr(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v ? v : fallback;
-}
+using otx::testing::readAll;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class WizardSessionTest : public ::testing::Test {
+class WizardSessionTest : public otx::testing::WizardE2eTest {
  protected:
   void SetUp() override {
-    work_ = fs::temp_directory_path() / ("otx-wizard-e2e-" + std::to_string(std::random_device{}()));
+    WizardE2eTest::SetUp();
     fs::create_directories(work_ / "data");
   }
-  void TearDown() override { fs::remove_all(work_); }
 
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(work_ / name, std::ios::binary) << text;
-    fs::permissions(work_ / name, fs::perms::owner_read | fs::perms::owner_write);
-  }
-
-  PtyDriver::Options wizard(int cols = 100, int rows = 30) {
-    PtyDriver::Options o;
-    o.argv = {envOr("OTX_BIN", "otx"), "wizard"};
-    o.cols = cols;
-    o.rows = rows;
-    o.workdir = work_.string();
-    o.env = {{"PATH", envOr("OTX_SOURCE_DIR", ".") + "/tools/sarvik-sim:" + envOr("PATH", "/usr/bin:/bin")},
-             {"XDG_CONFIG_HOME", configHome_}};
-    return o;
-  }
+  PtyDriver::Options wizard(int cols = 100, int rows = 30) const { return WizardE2eTest::wizard({}, cols, rows); }
 
   // Leaves through the warning; returns the exit status.
   static int leave(PtyDriver& d) {
@@ -66,22 +44,16 @@ class WizardSessionTest : public ::testing::Test {
   // From the first row of the choice screen, opens "Load" (the last row,
   // which a small terminal may not show) and picks the first entry, `name`.
   static void resume(PtyDriver& d, const std::string& name) {
-    d.pump(std::chrono::milliseconds(200));  // the screen's data answer has arrived
-    for (const char* key : {"up", "enter"}) {
-      d.press(key);
-      d.pump(std::chrono::milliseconds(150));
-    }
+    d.press("up");
+    d.press("enter");
     ASSERT_TRUE(d.waitFor("Select a previous session")) << d.screenText();
     ASSERT_TRUE(d.waitFor("[*] " + name));
     d.press("enter");
   }
-
-  fs::path work_;
-  std::string configHome_ = (fs::temp_directory_path() / "otx-wizard-e2e-config").string();
 };
 
 TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
-  configHome_ = (work_ / "config").string();
+  configHome_ = work_ / "config";
   write("data/fail_install_20240501_093015.json",
         R"({"sshPassword": "Pw-e2e-7431", "primary_host": "qx1.example.com", "managed_node_count": "1999"})");
   {
@@ -98,7 +70,6 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     ASSERT_TRUE(d.waitFor("What would you like to do?"));
     EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
 
-    d.pump(std::chrono::milliseconds(200));  // the screen's data answer has arrived
     d.press("down");
     // Only while Upgrade is highlighted.
     ASSERT_TRUE(d.waitFor("Before upgrading your installation")) << d.screenText();
@@ -193,7 +164,7 @@ TEST_F(WizardSessionTest, AFatalLogEntryRestoresTheTerminal) {
   // The resumed record names a log file that cannot be written, and no key
   // can be made for the password: the warning about it cannot be logged.
   write("not-a-folder", "x");
-  configHome_ = (work_ / "not-a-folder").string();
+  configHome_ = work_ / "not-a-folder";
   fs::create_directory(work_ / "OTXLog_20240501_093015.log");
   write("data/fail_install_1.json",
         R"({"sshPassword": "pw", "config": {"OTXLog": "OTXLog_20240501_093015.log"}})");

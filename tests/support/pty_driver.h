@@ -50,10 +50,14 @@ class PtyDriver {
   void type(std::string_view text);
   void paste(std::string_view text);
 
+  // How long a wait lasts unless told: generous, so that a loaded machine
+  // running the sanitizer build is slow, never wrong; a passing test waits
+  // only as long as the program takes.
+  static constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);
+
   // Reads the program's output until the screen contains `text`; false on timeout.
-  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-  bool waitUntil(const std::function<bool(const VtScreen&)>& ready,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = kPatience);
+  bool waitUntil(const std::function<bool(const VtScreen&)>& ready, std::chrono::milliseconds timeout = kPatience);
   // Reads output for `d` (to let a screen settle when nothing specific is awaited).
   void pump(std::chrono::milliseconds d);
 
@@ -68,7 +72,7 @@ class PtyDriver {
 
   // Reads until the program closed the terminal, then collects its status
   // (exit code, or 128 + signal). nullopt on timeout.
-  std::optional<int> waitExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  std::optional<int> waitExit(std::chrono::milliseconds timeout = kPatience);
   // Collects the exit status without reading the terminal meanwhile (the
   // program must end although nobody reads what it writes).
   std::optional<int> waitExitUnread(std::chrono::milliseconds timeout);
