@@ -8,10 +8,10 @@
 
 #include "cli/dry_run.h"
 #include "cli/project_check.h"
+#include "cli/sarvik_check.h"
 #include "cli/upgrade_check.h"
 #include "platform/tty.h"
 #include "runner/plan_action.h"
-#include "runner/sarvik_check.h"
 
 namespace otx::cli {
 
@@ -47,7 +47,7 @@ Operations defaults() {
         "backup and restore commands with a parameters file.");
     return failWrap("the interactive wizard is not part of this build", kWizardFailedToStartUp);
   };
-  ops.checkDependencies = [](bool force) { return runner::checkDependencies(force); };
+  ops.checkDependencies = [](bool force) { return cli::checkDependencies(force); };
   ops.initialiseProject = initialiseProject;
   ops.terminalSize = [] {
     const auto size = platform::stdoutTerminalSize();
