@@ -36,10 +36,12 @@ Operations defaults() {
   Operations ops;
   ops.runAction = [](const std::string& action, const std::string& params,
                      const std::vector<std::string>& runnerArgs) {
-    return runner::qxadmAction()(action, params, runnerArgs);
+    return runner::runQxadmAction(action, params, runnerArgs);
   };
   ops.showAction = printDryRun;
-  ops.upgradeCheck = upgradePreCheck;
+  ops.upgradeCheck = [](const std::string& params, const std::vector<std::string>& runnerArgs) {
+    return upgradePreCheck(params, runnerArgs);
+  };
   ops.wizard = [](const std::string&, const std::string&) -> Status {
     // Said here too, because `otx` alone ends with status 0 and prints no error.
     spdlog::error(
