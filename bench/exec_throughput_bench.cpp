@@ -38,14 +38,19 @@ void BM_PlanActionConsumesRunnerOutput(benchmark::State& state) {
   std::ofstream(runner) << "#!/bin/sh\nyes '" << line << "' | head -n " << lines << "\n";
   fs::permissions(runner, fs::perms::owner_all);
 
-  otx::runner::sarvikProgram() = [runner] { return runner.string(); };
-  otx::runner::sarvikWorkdir() = [dir]() -> otx::Result<std::string> { return dir.string(); };
-  otx::runner::prepareInventory() = [](std::string_view) -> otx::Status { return {}; };
+  const otx::runner::ExecSarvikHooks launch{
+      .program = [runner] { return runner.string(); },
+      .workdir = [dir]() -> otx::Result<std::string> { return dir.string(); },
+  };
+  const otx::runner::PlanActionHooks hooks{
+      .exec = [launch](const std::vector<std::string>& args) { return otx::runner::execSarvikCommand(args, launch); },
+      .prepareInventory = [](std::string_view) -> otx::Status { return {}; },
+  };
   otx::log::setOutputForTests(std::make_shared<spdlog::sinks::basic_file_sink_mt>(logPath));
   otx::log::usePlain(spdlog::level::info);
 
   for (auto _ : state) {
-    auto result = otx::runner::runQxadmAction("install", R"({"primary_host":"bench"})", {});
+    auto result = otx::runner::runQxadmAction("install", R"({"primary_host":"bench"})", {}, hooks);
     if (!result) state.SkipWithError(result.error().message().c_str());
   }
   state.SetItemsProcessed(state.iterations() * lines);

@@ -61,9 +61,9 @@ RunSetup benchSetup() {
   return setup;
 }
 
-RunHooks benchHooks() {
+RunHooks benchHooks(const runner::ExecSarvikHooks& launch) {
   RunHooks h;
-  h.exec = [](const std::vector<std::string>& args) { return runner::execSarvikCommand(args); };
+  h.exec = [launch](const std::vector<std::string>& args) { return runner::execSarvikCommand(args, launch); };
   h.prepareInventory = [](std::string_view) -> Status { return {}; };
   h.lockFolder = []() -> Status { return {}; };
   h.paramsFilter = [](const Values& v) { return v; };
@@ -123,8 +123,10 @@ void BM_InstallRunScreen(benchmark::State& state, const char* lineText) {
   std::ofstream(dir / "scenario.json")
       << R"({"plans": {"qxadm::install": {"lines": [], "repeat": {"count": )" << lines << R"(, "text": ")"
       << lineText << R"( {n}"}, "exit_code": 0}}})";
-  runner::sarvikProgram() = [] { return sourceDir() + "/tools/sarvik-sim/sarvik"; };
-  runner::sarvikWorkdir() = [dir]() -> Result<std::string> { return (dir / ".SProject").string(); };
+  const runner::ExecSarvikHooks launch{
+      .program = [] { return sourceDir() + "/tools/sarvik-sim/sarvik"; },
+      .workdir = [dir]() -> Result<std::string> { return (dir / ".SProject").string(); },
+  };
   setenv("SARVIK_SIM_SCENARIO", (dir / "scenario.json").c_str(), 1);
   const std::string logFile = (dir / "OTXLog_bench.log").string();
 
@@ -132,7 +134,7 @@ void BM_InstallRunScreen(benchmark::State& state, const char* lineText) {
   double seconds = 0;
   for (auto _ : state) {
     fs::remove(logFile);
-    PlanRunScreen screen(benchSetup(), benchHooks());
+    PlanRunScreen screen(benchSetup(), benchHooks(launch));
     const auto start = Clock::now();
     drive.run(screen, screen.init(),
               {{"primary_host", std::string("qx1.example.com")}, {"config", StringMap{{"OTXLog", logFile}}}});
@@ -151,7 +153,6 @@ void BM_InstallRunScreen(benchmark::State& state, const char* lineText) {
   state.counters["in_order"] = ordered ? 1 : 0;
   state.counters["frames"] = drive.frames;
   state.counters["slowest_frame_ms"] = drive.slowestFrameMs;
-  runner::sarvikProgram() = [] { return std::string("sarvik"); };
   fs::remove_all(dir);
   if (n != lines || !ordered) state.SkipWithError("the log does not hold every line in order");
 }

@@ -26,7 +26,6 @@ set(OTX_EMULATOR_SKIPPED_runner_tests
   WizardDownloadTest.*
   WizardInstallTest.*
   PackageDownloadTest.*
-  DownloadScreenTest.*
   CommandLineInstallTest.*
   PlanActionTest.*
   PlanActionDeathTest.*
@@ -52,6 +51,9 @@ set(OTX_EMULATOR_SKIPPED_ui_tests
   PickerTest.LinksOpenWhenTheirTargetIsAFolderAndNothingHappensOnBrokenOnes)
 
 set(OTX_EMULATOR_SKIPPED_cli_tests
+  # The download screen serves its package over loopback HTTPS with Python
+  # servers from tests/servers.
+  DownloadScreenTest.*
   # /bin/sh reads the quoted words back; POSIX shell quoting.
   ShellQuoteTest.*
   DryRunReportTest.ShowsOneMaskedArgumentPerLineThatPastesBackAsTheSameVector

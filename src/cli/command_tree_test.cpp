@@ -92,7 +92,7 @@ class CommandTreeTest : public ::testing::Test {
   int projectChecks_ = 0;
   int enterWaits_ = 0;
   std::pair<int, int> size_{120, 40};
-  runner::RunnerCheck runnerCheck_ = runner::RunnerCheck::kUsable;
+  RunnerCheck runnerCheck_ = RunnerCheck::kUsable;
   Status actionResult_;
   Status upgradeResult_;
   Status wizardResult_;
@@ -150,12 +150,12 @@ TEST_F(CommandTreeTest, ParserErrorsStopBeforeAnyHook) {
 }
 
 TEST_F(CommandTreeTest, MissingRunnerEndsWithoutRunningTheCommandAndSaysWhetherAnythingWasInstalled) {
-  runnerCheck_ = runner::RunnerCheck::kInstalled;
+  runnerCheck_ = RunnerCheck::kInstalled;
   EXPECT_TRUE(run({"backup", params_})) << "installed as the operator asked: status 0";
-  runnerCheck_ = runner::RunnerCheck::kMissing;
+  runnerCheck_ = RunnerCheck::kMissing;
   auto st = run({"backup", params_});
   ASSERT_FALSE(st) << "nothing ran and nothing was installed: status 1";
-  EXPECT_TRUE(isError(st.error(), runner::kSarvikNotInstalled));
+  EXPECT_TRUE(isError(st.error(), kSarvikNotInstalled));
   EXPECT_THAT(calls_, IsEmpty());
   EXPECT_EQ(projectChecks_, 0);
 }

@@ -125,13 +125,14 @@ Status printDryRun(const std::string& actionName, const std::string& params,
   if (!action) return fail(runner::kUnknownAction);
   auto args = runner::planArguments(*action, runner::compactJson(params), runnerArgs);
   if (!args) return fail(args.error());
-  auto workdir = runner::sarvikWorkdir()();
+  const auto launch = runner::ExecSarvikHooks::real();
+  auto workdir = launch.workdir();
   if (!workdir) return failWrap(action->failure->message(), workdir.error());
 
   const auto host = runner::localInventoryHost(params);
   const std::string inventory = host ? runner::inventoryContent(*host) : std::string();
   const auto output = platform::isTerminal(1) ? ReportOutput::kTerminal : ReportOutput::kFile;
-  const std::string report = dryRunReport(*workdir, runner::sarvikProgram()(), runner::sarvikArgv(*args),
+  const std::string report = dryRunReport(*workdir, launch.program(), runner::sarvikArgv(*args),
                                           host ? &inventory : nullptr, output);
   std::fputs(report.c_str(), stdout);
   std::fflush(stdout);

@@ -8,10 +8,10 @@
 
 #include "cli/dry_run.h"
 #include "cli/project_check.h"
+#include "cli/sarvik_check.h"
 #include "cli/upgrade_check.h"
 #include "platform/tty.h"
 #include "runner/plan_action.h"
-#include "runner/sarvik_check.h"
 
 namespace otx::cli {
 
@@ -36,10 +36,12 @@ Operations defaults() {
   Operations ops;
   ops.runAction = [](const std::string& action, const std::string& params,
                      const std::vector<std::string>& runnerArgs) {
-    return runner::qxadmAction()(action, params, runnerArgs);
+    return runner::runQxadmAction(action, params, runnerArgs);
   };
   ops.showAction = printDryRun;
-  ops.upgradeCheck = upgradePreCheck;
+  ops.upgradeCheck = [](const std::string& params, const std::vector<std::string>& runnerArgs) {
+    return upgradePreCheck(params, runnerArgs);
+  };
   ops.wizard = [](const std::string&, const std::string&) -> Status {
     // Said here too, because `otx` alone ends with status 0 and prints no error.
     spdlog::error(
@@ -47,7 +49,7 @@ Operations defaults() {
         "backup and restore commands with a parameters file.");
     return failWrap("the interactive wizard is not part of this build", kWizardFailedToStartUp);
   };
-  ops.checkDependencies = [](bool force) { return runner::checkDependencies(force); };
+  ops.checkDependencies = [](bool force) { return cli::checkDependencies(force); };
   ops.initialiseProject = initialiseProject;
   ops.terminalSize = [] {
     const auto size = platform::stdoutTerminalSize();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "runner/sarvik_check.h"
+#include "cli/sarvik_check.h"
 
 namespace otx::cli {
 
@@ -43,7 +43,7 @@ struct Operations {
   // Whether the task runner is usable, and if not whether the process ends
   // well (the operator had it installed) or not (after offering or
   // performing the runner's installation).
-  std::function<runner::RunnerCheck(bool force)> checkDependencies;
+  std::function<RunnerCheck(bool force)> checkDependencies;
   // Makes sure the project folder is present and valid.
   std::function<Status()> initialiseProject;
   // Columns and rows of the terminal on standard output (<= 0: unknown).

@@ -74,13 +74,13 @@ Status preRun(const std::string& commandName, bool& endProcess) {
   if (auto st = checkWorkingFolders(false); !st) return st;
   toggleDebug(commandName);
   switch (operations().checkDependencies(flags().forceSarvik)) {
-    case runner::RunnerCheck::kUsable:
+    case RunnerCheck::kUsable:
       break;
-    case runner::RunnerCheck::kInstalled:
+    case RunnerCheck::kInstalled:
       endProcess = true;
       return {};
-    case runner::RunnerCheck::kMissing:
-      return fail(runner::kSarvikNotInstalled);
+    case RunnerCheck::kMissing:
+      return fail(kSarvikNotInstalled);
   }
   return initialiseProjectFolder();
 }

@@ -18,7 +18,7 @@ bool toggleDebug(const std::string& commandName);
 // backup, convert, install, restore, upgrade: logging mode, runner check,
 // project folder. `endProcess` is set when the operator had the missing runner
 // installed: the process ends with status 0 without running the command. A
-// runner still missing is the error runner::kSarvikNotInstalled.
+// runner still missing is the error kSarvikNotInstalled.
 Status preRun(const std::string& commandName, bool& endProcess);
 
 // wizard and the root: logging mode and project folder only.

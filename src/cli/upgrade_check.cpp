@@ -82,9 +82,14 @@ Result<bool> requestedIsNewer(const std::string& requested, const std::string& i
 }  // namespace
 
 Status upgradePreCheck(const std::string& params, const std::vector<std::string>& runnerArgs) {
+  return upgradePreCheck(params, runnerArgs, runner::PlanActionHooks::real());
+}
+
+Status upgradePreCheck(const std::string& params, const std::vector<std::string>& runnerArgs,
+                       const runner::PlanActionHooks& hooks) {
   spdlog::info("Checking for QXADM installation...");
   const std::string compact = runner::compactJson(params);
-  if (auto st = runner::prepareInventory()(params); !st) {
+  if (auto st = hooks.prepareInventory(params); !st) {
     spdlog::error("{}", runner::shownText(st.error().message()));
     return fail(runner::kQxadmUpgradeFailed);
   }
@@ -93,7 +98,7 @@ Status upgradePreCheck(const std::string& params, const std::vector<std::string>
   auto hosts = decodeHostnameJSON(compact);
   if (!hosts) log::fatal(hosts.error().message());
 
-  auto run = runner::execSarvik()(runner::infraSummaryArgs(hosts->primaryHost, runnerArgs));
+  auto run = hooks.exec(runner::infraSummaryArgs(hosts->primaryHost, runnerArgs));
   if (!run) {
     spdlog::debug("{}: {}", runner::kQxadmUpgradeFailed.message(), run.error().message());
     return fail(runner::kQxadmUpgradeFailed);

@@ -24,19 +24,11 @@
 
 namespace otx::runner {
 
-ExecSarvikFn& execSarvik() {
-  static ExecSarvikFn fn = execSarvikCommand;
-  return fn;
-}
-
-std::function<std::string()>& sarvikProgram() {
-  static std::function<std::string()> fn = [] { return std::string("sarvik"); };
-  return fn;
-}
-
-std::function<Result<std::string>()>& sarvikWorkdir() {
-  static std::function<Result<std::string>()> fn = [] { return sProjectPath(); };
-  return fn;
+ExecSarvikHooks ExecSarvikHooks::real() {
+  return {
+      .program = [] { return std::string("sarvik"); },
+      .workdir = [] { return sProjectPath(); },
+  };
 }
 
 namespace {
@@ -180,6 +172,10 @@ std::vector<std::string> sarvikArgv(const std::vector<std::string>& args) {
 }
 
 Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
+  return execSarvikCommand(args, ExecSarvikHooks::real());
+}
+
+Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args, const ExecSarvikHooks& hooks) {
   std::vector<std::string> argv = sarvikArgv(args);
   if (spdlog::should_log(spdlog::level::debug)) {
     // Flags and documents are outside text: shown through the neutraliser.
@@ -187,10 +183,10 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args) {
                   shownText(fmt::format("{}", fmt::join(maskSecretArgsForLog(argv), " "))));
   }
 
-  auto workdir = sarvikWorkdir()();
+  auto workdir = hooks.workdir();
   if (!workdir) return fail(workdir.error());
 
-  platform::ProcessOptions options{sarvikProgram()(), std::move(argv), std::move(*workdir)};
+  platform::ProcessOptions options{hooks.program(), std::move(argv), std::move(*workdir)};
   options.ownGroup = true;
   // A killed OTX takes its runner with it, and the folder's lock stays held
   // for as long as the runner lives, so a second OTX never runs beside it.

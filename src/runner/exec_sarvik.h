@@ -39,29 +39,32 @@ struct SarvikRun {
   ChannelPtr<int> status;
 };
 
+// Which runner a run starts, and where; tests point these at a stand-in and a
+// folder of their own.
+struct ExecSarvikHooks {
+  // The runner executable: "sarvik", looked up on PATH.
+  std::function<std::string()> program;
+  // The working folder of the run: the project folder path.
+  std::function<Result<std::string>()> workdir;
+
+  static ExecSarvikHooks real();
+};
+
 // Starts `sarvik --no-host-key-check <args...>` (plus "--log-level debug" when
 // the log threshold is debug) in the project folder and returns at once.
 // Fails only when the project folder path cannot be determined; then nothing
 // is started. A runner that cannot be started is not an error: the output
 // queue closes empty and the status is -1.
 Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args);
+Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args, const ExecSarvikHooks& hooks);
+
+// Starts a run of the runner with the given arguments: execSarvikCommand, or
+// in tests a stand-in for the whole run.
+using ExecSarvikFn = std::function<Result<SarvikRun>(const std::vector<std::string>&)>;
 
 // The arguments a run of `args` hands the runner after its program name: the
 // fixed leading flag, `args`, and the log-level flags in debug mode.
 std::vector<std::string> sarvikArgv(const std::vector<std::string>& args);
-
-// Replaceable function values. Callers that run the runner go through
-// `execSarvik`, so that the command line and tests can substitute the whole
-// run; `sarvikProgram` and `sarvikWorkdir` substitute only the executable
-// (default "sarvik", looked up on PATH) and the working-directory resolver
-// (default: the project folder path).
-// They are reached through functions, so that they hold their defaults even
-// when used from other static initialisers: `runner::execSarvik()(args)`,
-// `runner::execSarvik() = fake;`.
-using ExecSarvikFn = std::function<Result<SarvikRun>(const std::vector<std::string>&)>;
-ExecSarvikFn& execSarvik();
-std::function<std::string()>& sarvikProgram();
-std::function<Result<std::string>()>& sarvikWorkdir();
 
 // The longest line delivered whole, in bytes. Of a longer line the first
 // kMaxLineBytes bytes are delivered as one line and the rest of that line is

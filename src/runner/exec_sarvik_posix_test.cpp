@@ -25,11 +25,11 @@ class RunnerLifetime : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(dir.path() / "project");
-    sarvikWorkdir() = [p = (dir.path() / "project").string()]() -> Result<std::string> { return p; };
+    hooks.workdir = [p = (dir.path() / "project").string()]() -> Result<std::string> { return p; };
   }
   void useRunner(const std::string& body) {
     auto program = dir.script("sarvik", body);
-    sarvikProgram() = [program] { return program; };
+    hooks.program = [program] { return program; };
   }
   // True while any process of the group `pgid` still lives after a generous
   // deadline. A signal takes a moment to end a process, and an orphan that
@@ -60,14 +60,14 @@ class RunnerLifetime : public ::testing::Test {
     return live;
   }
 
-  SeamGuard seams;
+  ExecSarvikHooks hooks = ExecSarvikHooks::real();
   TempDir dir;
 };
 
 TEST_F(RunnerLifetime, AProcessLeftHoldingTheOutputIsNotWaitedFor) {
   const std::string pidFile = (dir.path() / "left").string();
   useRunner("echo started\n(sleep 30; echo late) &\necho $! > '" + pidFile + "'\necho done\nexit 3\n");
-  auto run = execSarvikCommand({"plan"});
+  auto run = execSarvikCommand({"plan"}, hooks);
   ASSERT_TRUE(run);
   auto got = drain(*run);
   EXPECT_THAT(got.lines, ElementsAre("started", "done")) << "the run ends with the runner, not 30 s later";
@@ -89,7 +89,7 @@ TEST_F(RunnerLifetime, ASignalToUsReachesTheRunnersGroupAndNoneOfItSurvives) {
     SCOPED_TRACE(c.name);
     const std::string groupFile = (dir.path() / "group").string();
     useRunner(std::string(c.trap) + "echo $$ > '" + groupFile + "'\nsleep 60 &\necho started\nwait\n");
-    auto run = execSarvikCommand({"plan"});
+    auto run = execSarvikCommand({"plan"}, hooks);
     ASSERT_TRUE(run);
     auto first = run->output->receive();
     ASSERT_EQ(first, "started");
@@ -118,7 +118,7 @@ TEST_F(RunnerLifetime, RunsStillGoingEndWithTheProgram) {
     SCOPED_TRACE(c.name);
     const std::string groupFile = (dir.path() / "group").string();
     useRunner(std::string(c.trap) + "echo $$ > '" + groupFile + "'\nsleep 60 &\necho started\nwait\n");
-    auto run = execSarvikCommand({"plan"});
+    auto run = execSarvikCommand({"plan"}, hooks);
     ASSERT_TRUE(run);
     ASSERT_EQ(run->output->receive(), "started");
     endLiveRuns(std::chrono::milliseconds(200));

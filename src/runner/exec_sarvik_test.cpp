@@ -24,15 +24,15 @@ class ExecSarvik : public ::testing::Test {
   void useRunner(const std::string& body) {
     const std::string d = dir.path().string();
     auto program = dir.script("sarvik", "printf '%s\\n' \"$@\" > '" + d + "/args'\npwd > '" + d + "/pwd'\n" + body);
-    sarvikProgram() = [program] { return program; };
+    hooks.program = [program] { return program; };
   }
   void SetUp() override {
     fs::create_directory(project());
-    sarvikWorkdir() = [p = project().string()]() -> Result<std::string> { return p; };
+    hooks.workdir = [p = project().string()]() -> Result<std::string> { return p; };
   }
   fs::path project() const { return dir.path() / "project"; }
 
-  SeamGuard seams;
+  ExecSarvikHooks hooks = ExecSarvikHooks::real();
   TempDir dir;
 };
 
@@ -49,7 +49,7 @@ TEST_F(ExecSarvik, RunsInProjectFolderWithPrefixAndDebugLevelArguments) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.threshold);
     LogCapture capture(c.threshold);
-    auto run = execSarvikCommand({"plan", "run", "x"});
+    auto run = execSarvikCommand({"plan", "run", "x"}, hooks);
     ASSERT_TRUE(run);
     auto got = drain(*run);
     EXPECT_THAT(got.lines, IsEmpty());
@@ -62,7 +62,7 @@ TEST_F(ExecSarvik, RunsInProjectFolderWithPrefixAndDebugLevelArguments) {
 
 TEST_F(ExecSarvik, DeliversLinesOfBothStreamsWithTerminatorsRemoved) {
   useRunner("printf 'a\\r\\nb\\r\\n'\nprintf 'c' >&2\nexit 0\n");
-  auto run = execSarvikCommand({"plan", "run", "x"});
+  auto run = execSarvikCommand({"plan", "run", "x"}, hooks);
   ASSERT_TRUE(run);
   auto got = drain(*run);
   auto sorted = got.lines;
@@ -94,7 +94,7 @@ TEST_F(ExecSarvik, LineSplittingAndExitCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     useRunner(c.body);
-    auto run = execSarvikCommand({"plan", "run", "x"});
+    auto run = execSarvikCommand({"plan", "run", "x"}, hooks);
     ASSERT_TRUE(run);
     auto got = drain(*run);
     EXPECT_THAT(got.lines, ElementsAreArray(c.lines));
@@ -110,7 +110,7 @@ TEST_F(ExecSarvik, OverlongLineIsCutAndLaterLinesOfBothStreamsArrive) {
       "head -c 10485760 /dev/zero | tr '\\000' x\n"
       "printf '\\nafter\\n'\n"
       "echo last >&2\n");
-  auto run = execSarvikCommand({"plan", "run", "x"});
+  auto run = execSarvikCommand({"plan", "run", "x"}, hooks);
   ASSERT_TRUE(run);
   auto got = drain(*run);
   EXPECT_EQ(got.status, 0);
@@ -126,8 +126,8 @@ TEST_F(ExecSarvik, OverlongLineIsCutAndLaterLinesOfBothStreamsArrive) {
 
 TEST_F(ExecSarvik, MissingRunnerClosesOutputAndReportsMinusOne) {
   LogCapture capture(spdlog::level::debug);
-  sarvikProgram() = [] { return std::string("otx-no-such-sarvik"); };
-  auto run = execSarvikCommand({"plan", "run", "x"});
+  hooks.program = [] { return std::string("otx-no-such-sarvik"); };
+  auto run = execSarvikCommand({"plan", "run", "x"}, hooks);
   ASSERT_TRUE(run) << "a runner that cannot start is not a preparation error";
   auto got = drain(*run);
   EXPECT_THAT(got.lines, IsEmpty());
@@ -139,8 +139,8 @@ TEST_F(ExecSarvik, MissingRunnerClosesOutputAndReportsMinusOne) {
 TEST_F(ExecSarvik, UnresolvableProjectFolderStartsNothing) {
   useRunner("exit 0\n");
   const Error cause("error getting working directory: gone");
-  sarvikWorkdir() = [cause]() -> Result<std::string> { return fail(cause); };
-  auto run = execSarvikCommand({"plan", "run", "x"});
+  hooks.workdir = [cause]() -> Result<std::string> { return fail(cause); };
+  auto run = execSarvikCommand({"plan", "run", "x"}, hooks);
   ASSERT_FALSE(run);
   EXPECT_TRUE(isError(run.error(), cause));
   EXPECT_FALSE(fs::exists(dir.path() / "args"));
@@ -151,7 +151,7 @@ TEST_F(ExecSarvik, DebugLineMasksSecretsButRunnerGetsThemInClear) {
   useRunner("exit 0\n");
   const std::string params = R"({"primary_host":"h","console_password":"s3cretCon"})";
   auto run = execSarvikCommand({"plan", "run", "x", "--params", params, "--user", "admin", "--password", "hunter2",
-                                "--password=pw2"});
+                                "--password=pw2"}, hooks);
   ASSERT_TRUE(run);
   drain(*run);
 

@@ -105,33 +105,6 @@ class LogCapture {
   std::shared_ptr<Sink> sink_;
 };
 
-// Restores every replaceable function value of the runner runs on exit.
-class SeamGuard {
- public:
-  SeamGuard()
-      : exec_(execSarvik()),
-        program_(sarvikProgram()),
-        workdir_(sarvikWorkdir()),
-        action_(qxadmAction()),
-        inventory_(prepareInventory()) {}
-  ~SeamGuard() {
-    execSarvik() = exec_;
-    sarvikProgram() = program_;
-    sarvikWorkdir() = workdir_;
-    qxadmAction() = action_;
-    prepareInventory() = inventory_;
-  }
-  SeamGuard(const SeamGuard&) = delete;
-  SeamGuard& operator=(const SeamGuard&) = delete;
-
- private:
-  ExecSarvikFn exec_;
-  std::function<std::string()> program_;
-  std::function<Result<std::string>()> workdir_;
-  PlanActionFn action_;
-  std::function<Status(std::string_view)> inventory_;
-};
-
 struct Drained {
   std::vector<std::string> lines;
   int status = 0;

@@ -36,14 +36,11 @@ const PlanAction* findPlanAction(std::string_view name) {
   return nullptr;
 }
 
-PlanActionFn& qxadmAction() {
-  static PlanActionFn fn = runQxadmAction;
-  return fn;
-}
-
-std::function<Status(std::string_view)>& prepareInventory() {
-  static std::function<Status(std::string_view)> fn = inventoryLocalInstallation;
-  return fn;
+PlanActionHooks PlanActionHooks::real() {
+  return {
+      .exec = [](const std::vector<std::string>& args) { return execSarvikCommand(args); },
+      .prepareInventory = inventoryLocalInstallation,
+  };
 }
 
 std::string compactJson(std::string_view text) {
@@ -113,6 +110,11 @@ Result<std::vector<std::string>> planArguments(const PlanAction& action, std::st
 }
 
 Status runQxadmAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags) {
+  return runQxadmAction(actionName, params, flags, PlanActionHooks::real());
+}
+
+Status runQxadmAction(std::string_view actionName, std::string_view params, const std::vector<std::string>& flags,
+                      const PlanActionHooks& hooks) {
   const PlanAction* action = findPlanAction(actionName);
   if (!action) return fail(kUnknownAction);
   const Error& failure = *action->failure;
@@ -122,7 +124,7 @@ Status runQxadmAction(std::string_view actionName, std::string_view params, cons
   std::string compact = compactJson(params);
   spdlog::info("\n{} Quarion with {}...", action->verb,
                shownText(maskJsonField(params, "console_password", kSecretMask)));
-  if (auto st = prepareInventory()(params); !st) {
+  if (auto st = hooks.prepareInventory(params); !st) {
     spdlog::error("{}", shownText(st.error().message()));
     return fail(failure);
   }
@@ -131,7 +133,7 @@ Status runQxadmAction(std::string_view actionName, std::string_view params, cons
   auto args = planArguments(*action, std::move(compact), flags);
   if (!args) return fail(args.error());
 
-  auto run = execSarvik()(*args);
+  auto run = hooks.exec(*args);
   if (!run) {
     spdlog::debug("{}: {}", failure.message(), run.error().message());
     return fail(failure);

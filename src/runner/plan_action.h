@@ -34,6 +34,16 @@ struct PlanAction {
 // The table entry of `name`, or nullptr for an unknown action.
 const PlanAction* findPlanAction(std::string_view name);
 
+// What a plan action reaches outside through; tests replace these.
+struct PlanActionHooks {
+  // Starts the runner with the plan's arguments (execSarvikCommand).
+  ExecSarvikFn exec;
+  // The inventory step before every run (inventoryLocalInstallation).
+  std::function<Status(std::string_view params)> prepareInventory;
+
+  static PlanActionHooks real();
+};
+
 // Runs the plan of `action` with the parameters document `params` (the file's
 // text as read) and the runner flags `flags` (appended after the document).
 // Returns the action's failure error when the runner cannot be prepared or the
@@ -43,6 +53,8 @@ const PlanAction* findPlanAction(std::string_view name);
 // document as written with "console_password" masked whatever its kind, and an
 // inventory that cannot be prepared fails the action before the runner starts.
 Status runQxadmAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags);
+Status runQxadmAction(std::string_view action, std::string_view params, const std::vector<std::string>& flags,
+                      const PlanActionHooks& hooks);
 
 // The runner arguments of one plan run: "plan run <plan> --params <document>"
 // and the flags. A document too large for one argument is logged and fails
@@ -75,13 +87,5 @@ std::string bracketList(const std::vector<std::string>& flags);
 // product page comes from OTX_PRODUCT_PAGE_URL, default kDefaultProductPage.
 inline constexpr std::string_view kDefaultProductPage = "https://www.vennrick.example/products";
 std::string closingMessage();
-
-// Replaceable function values, reached through functions so that they hold
-// their defaults from any static initialiser. `qxadmAction` is what the
-// command line calls (default runQxadmAction); `prepareInventory` is the
-// inventory step of every action (default inventoryLocalInstallation).
-using PlanActionFn = std::function<Status(std::string_view, std::string_view, const std::vector<std::string>&)>;
-PlanActionFn& qxadmAction();
-std::function<Status(std::string_view)>& prepareInventory();
 
 }  // namespace otx::runner

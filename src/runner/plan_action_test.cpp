@@ -39,20 +39,20 @@ class PlanActionTest : public ::testing::Test {
   // The runner is replaced by one that records its arguments and answers with
   // `lines` and `status`; the inventory step records its parameters.
   void fakeRunner(std::vector<std::string> lines, int status) {
-    execSarvik() = [this, lines, status](const std::vector<std::string>& args) -> Result<SarvikRun> {
+    hooks.exec = [this, lines, status](const std::vector<std::string>& args) -> Result<SarvikRun> {
       runnerArgs.push_back(args);
       return finishedRun(lines, status);
     };
   }
   void SetUp() override {
-    prepareInventory() = [this](std::string_view params) -> Status {
+    hooks.prepareInventory = [this](std::string_view params) -> Status {
       inventoryParams.emplace_back(params);
       return {};
     };
     fakeRunner({}, 0);
   }
 
-  SeamGuard seams;
+  PlanActionHooks hooks;
   LogCapture capture;
   std::vector<std::vector<std::string>> runnerArgs;
   std::vector<std::string> inventoryParams;
@@ -62,11 +62,13 @@ TEST_F(PlanActionTest, InstallRunsTheRealRunnerWithTheCompactDocument) {
   TempDir dir;
   const std::string d = dir.path().string();
   auto program = dir.script("sarvik", "printf '%s\\n' \"$@\" > '" + d + "/args'\necho 'Starting: install'\n");
-  execSarvik() = execSarvikCommand;
-  sarvikProgram() = [program] { return program; };
-  sarvikWorkdir() = [d]() -> Result<std::string> { return d; };
+  const ExecSarvikHooks launch{
+      .program = [program] { return program; },
+      .workdir = [d]() -> Result<std::string> { return d; },
+  };
+  hooks.exec = [launch](const std::vector<std::string>& args) { return execSarvikCommand(args, launch); };
 
-  ASSERT_TRUE(runQxadmAction("install", kDocument, {}));
+  ASSERT_TRUE(runQxadmAction("install", kDocument, {}, hooks));
   EXPECT_EQ(dir.read("args"), "--no-host-key-check\nplan\nrun\nqxadm::install\n--params\n" + kCompact + "\n");
   EXPECT_THAT(inventoryParams, ElementsAre(kDocument));
 
@@ -79,7 +81,7 @@ TEST_F(PlanActionTest, InstallRunsTheRealRunnerWithTheCompactDocument) {
 }
 
 TEST_F(PlanActionTest, RunnerFlagsAreLoggedInBracketsAndFollowTheDocument) {
-  ASSERT_TRUE(runQxadmAction("backup", kDocument, {"--user", "admin"}));
+  ASSERT_TRUE(runQxadmAction("backup", kDocument, {"--user", "admin"}, hooks));
   ASSERT_EQ(runnerArgs.size(), 1u);
   EXPECT_THAT(runnerArgs[0], ElementsAre("plan", "run", "qxadm::backup", "--params", kCompact, "--user", "admin"));
   auto info = capture.messages(spdlog::level::info);
@@ -106,7 +108,7 @@ TEST_F(PlanActionTest, EachActionRunsItsPlanAndFailsWithItsOwnError) {
     runnerArgs.clear();
     LogCapture local;
     fakeRunner({"Failed: step"}, 2);
-    auto result = runQxadmAction(c.action, kDocument, {});
+    auto result = runQxadmAction(c.action, kDocument, {}, hooks);
     ASSERT_FALSE(result);
     EXPECT_TRUE(isError(result.error(), c.failure));
     EXPECT_EQ(result.error().message(), c.failure.message());
@@ -119,13 +121,13 @@ TEST_F(PlanActionTest, EachActionRunsItsPlanAndFailsWithItsOwnError) {
   // The runner never started (-1) is a failure too.
   LogCapture after;
   fakeRunner({}, -1);
-  auto result = runQxadmAction("install", kDocument, {});
+  auto result = runQxadmAction("install", kDocument, {}, hooks);
   ASSERT_FALSE(result);
   EXPECT_TRUE(isError(result.error(), kQxadmInstallFailed));
 }
 
 TEST_F(PlanActionTest, UnknownActionDoesNothing) {
-  auto result = runQxadmAction("deploy", kDocument, {"--user", "admin"});
+  auto result = runQxadmAction("deploy", kDocument, {"--user", "admin"}, hooks);
   ASSERT_FALSE(result);
   EXPECT_TRUE(isError(result.error(), kUnknownAction));
   EXPECT_THAT(capture.entries(), IsEmpty());
@@ -135,10 +137,10 @@ TEST_F(PlanActionTest, UnknownActionDoesNothing) {
 
 TEST_F(PlanActionTest, UnpreparedRunnerGivesTheFailureWithCauseAtDebugOnly) {
   LogCapture debug(spdlog::level::debug);
-  execSarvik() = [](const std::vector<std::string>&) -> Result<SarvikRun> {
+  hooks.exec = [](const std::vector<std::string>&) -> Result<SarvikRun> {
     return fail("error getting working directory: gone");
   };
-  auto result = runQxadmAction("restore", kDocument, {});
+  auto result = runQxadmAction("restore", kDocument, {}, hooks);
   ASSERT_FALSE(result);
   EXPECT_TRUE(isError(result.error(), kQxadmRestoreFailed));
   EXPECT_EQ(result.error().message(), "qxadm restore failed");
@@ -148,7 +150,7 @@ TEST_F(PlanActionTest, UnpreparedRunnerGivesTheFailureWithCauseAtDebugOnly) {
 
 TEST_F(PlanActionTest, OutputLinesAreLoggedInOrderWithTimeStamps) {
   fakeRunner({"Starting: a", "", "Finished: a"}, 0);
-  ASSERT_TRUE(runQxadmAction("convert", kDocument, {}));
+  ASSERT_TRUE(runQxadmAction("convert", kDocument, {}, hooks));
   auto info = capture.messages(spdlog::level::info);
   ASSERT_EQ(info.size(), 5u);
   const std::regex stamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d )");
@@ -165,7 +167,7 @@ TEST_F(PlanActionTest, SecretsOfAnyKindAndInAnyRunnerFlagAreMasked) {
   const std::string doc = R"({"console_password": ["S1", {"v": "S2"}], "primary_host": "x"})";
   ASSERT_TRUE(runQxadmAction("install", doc,
                              {"--sudo-password", "S3", "--run-as-password=S4", "--api-token", "S5", "--user",
-                              "a\nb"}));
+                              "a\nb"}, hooks));
   for (const char* secret : {"S1", "S2", "S3", "S4", "S5"}) EXPECT_FALSE(capture.anyContains(secret)) << secret;
   auto info = capture.messages(spdlog::level::info);
   EXPECT_EQ(info[0], "\nInstalling Quarion with {\"console_password\": \"********\", \"primary_host\": \"x\"}...");
@@ -175,8 +177,8 @@ TEST_F(PlanActionTest, SecretsOfAnyKindAndInAnyRunnerFlagAreMasked) {
 }
 
 TEST_F(PlanActionTest, AnInventoryThatCannotBePreparedStopsTheRunBeforeTheRunner) {
-  prepareInventory() = [](std::string_view) -> Status { return fail("inventory.yaml: is a directory"); };
-  auto result = runQxadmAction("install", kDocument, {});
+  hooks.prepareInventory = [](std::string_view) -> Status { return fail("inventory.yaml: is a directory"); };
+  auto result = runQxadmAction("install", kDocument, {}, hooks);
   ASSERT_FALSE(result);
   EXPECT_TRUE(isError(result.error(), kQxadmInstallFailed));
   EXPECT_TRUE(runnerArgs.empty()) << "the runner never started";
@@ -185,7 +187,7 @@ TEST_F(PlanActionTest, AnInventoryThatCannotBePreparedStopsTheRunBeforeTheRunner
 
 TEST_F(PlanActionTest, SecretsNeverReachTheLogInClear) {
   const std::string doc = R"({"primary_host": "x", "console_password": "Con$ole-Secret"})";
-  ASSERT_TRUE(runQxadmAction("install", doc, {"--user", "admin", "--password", "ssh-Secret"}));
+  ASSERT_TRUE(runQxadmAction("install", doc, {"--user", "admin", "--password", "ssh-Secret"}, hooks));
   EXPECT_FALSE(capture.anyContains("Con$ole-Secret"));
   EXPECT_FALSE(capture.anyContains("ssh-Secret"));
   auto info = capture.messages(spdlog::level::info);
@@ -227,12 +229,13 @@ TEST(PlanActionDeathTest, ParametersThatAreNotAnObjectEndTheProcessBeforeAnythin
     // The log goes to standard error so the death test can read it.
     log::setOutputForTests(std::make_shared<spdlog::sinks::stderr_sink_mt>());
     log::usePlain(spdlog::level::info);
-    prepareInventory() = [](std::string_view) -> Status {
+    PlanActionHooks hooks;
+    hooks.prepareInventory = [](std::string_view) -> Status {
       spdlog::info("inventory prepared");
       return {};
     };
-    execSarvik() = [](const std::vector<std::string>&) -> Result<SarvikRun> { return finishedRun({}, 0); };
-    (void)runQxadmAction("install", params, {});
+    hooks.exec = [](const std::vector<std::string>&) -> Result<SarvikRun> { return finishedRun({}, 0); };
+    (void)runQxadmAction("install", params, {}, hooks);
   };
   EXPECT_EXIT(runAction("[{\"primary_host\": \"x\"}]"), ::testing::ExitedWithCode(1),
               "^Error params isnt a JSON: not a JSON object\n$");

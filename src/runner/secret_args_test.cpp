@@ -51,18 +51,22 @@ TEST(SecretArgs, MaskTheValueOfEverySecretFlagByName) {
 // The same rule reaches every place the flags are shown: "Sarvik flags:" and
 // the debug line of the runner's command.
 TEST(SecretArgs, NoSecretReachesTheFlagsLineOrTheDebugLine) {
-  SeamGuard seams;
   TempDir dir;
   const std::string program = dir.script("sarvik", "exit 0\n");
-  sarvikProgram() = [program] { return program; };
-  sarvikWorkdir() = [d = dir.path().string()]() -> Result<std::string> { return d; };
-  prepareInventory() = [](std::string_view) -> Status { return {}; };
+  const ExecSarvikHooks launch{
+      .program = [program] { return program; },
+      .workdir = [d = dir.path().string()]() -> Result<std::string> { return d; },
+  };
+  const PlanActionHooks hooks{
+      .exec = [launch](const std::vector<std::string>& args) { return execSarvikCommand(args, launch); },
+      .prepareInventory = [](std::string_view) -> Status { return {}; },
+  };
   const std::string document = R"({"primary_host":"h"})";
 
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     LogCapture capture(spdlog::level::debug);
-    ASSERT_TRUE(runQxadmAction("install", document, c.flags));
+    ASSERT_TRUE(runQxadmAction("install", document, c.flags, hooks));
     std::vector<std::string> logged;
     for (const auto& arg : c.shown) logged.push_back(singleLine(arg));
     const std::string list = fmt::format("{}", fmt::join(logged, " "));

@@ -11,8 +11,9 @@ namespace otx::wizard {
 
 RunHooks RunHooks::real() {
   RunHooks h;
-  h.exec = [](const std::vector<std::string>& args) { return runner::execSarvik()(args); };
-  h.prepareInventory = [](std::string_view document) { return runner::prepareInventory()(document); };
+  const auto plans = runner::PlanActionHooks::real();
+  h.exec = plans.exec;
+  h.prepareInventory = plans.prepareInventory;
   h.lockFolder = [] { return runner::holdProjectLock(); };
   h.paramsFilter = [](const Values& values) { return filterParams(values); };
   h.saveRecord = [](const Values& params, const std::string& path, const std::string&) {

@@ -13,7 +13,7 @@
 
 #include "base/sha256.h"
 #include "platform/env.h"
-#include "runner/project_folder.h"
+#include "runner/exec_sarvik.h"
 #include "support/headless.h"
 #include "wizard/params_document.h"
 #include "wizard/screens/run/install_success.h"
@@ -35,18 +35,15 @@ class InstallProgressTest : public testing::ScreenTest {
     ScreenTest::SetUp();
     fs::create_directories(".SProject");
     std::ofstream(".SProject/VERSION") << "1\n";
-    runner::sarvikProgram() = [] { return std::string(OTX_TEST_SOURCE_DIR) + "/tools/sarvik-sim/sarvik"; };
-    runner::sarvikWorkdir() = [dir = dir_.path()]() -> Result<std::string> { return dir + "/.SProject"; };
+    launch_.program = [] { return std::string(OTX_TEST_SOURCE_DIR) + "/tools/sarvik-sim/sarvik"; };
+    launch_.workdir = [dir = dir_.path()]() -> Result<std::string> { return dir + "/.SProject"; };
     ASSERT_TRUE(platform::setEnv("SARVIK_SIM_JOURNAL", dir_.path() + "/journal.jsonl"));
   }
-  void TearDown() override {
-    runner::sarvikProgram() = [] { return std::string("sarvik"); };
-    runner::sarvikWorkdir() = [] { return runner::sProjectPath(); };
-    ScreenTest::TearDown();
-  }
-
-  static RunHooks hooks() {
+  RunHooks hooks() const {
     RunHooks h = RunHooks::real();
+    h.exec = [launch = launch_](const std::vector<std::string>& args) {
+      return runner::execSarvikCommand(args, launch);
+    };
     h.lockFolder = []() -> Status { return {}; };  // the test binary is no second OTX
     return h;
   }
@@ -89,6 +86,7 @@ class InstallProgressTest : public testing::ScreenTest {
   }
 
   testing::TempWorkDir dir_;
+  runner::ExecSarvikHooks launch_;
 };
 
 TEST_F(InstallProgressTest, ASuccessfulRunLogsEveryLineSavesItsRecordAndShowsTheConsole) {
@@ -150,7 +148,7 @@ TEST_F(InstallProgressTest, AFailedRunShowsTheRunnersLinesAndKeepsTheFailureReco
 }
 
 TEST_F(InstallProgressTest, ARunnerThatCannotBePreparedShowsTheStartErrorAndSavesNothing) {
-  runner::sarvikWorkdir() = []() -> Result<std::string> { return fail("error getting Sarvik project path: no home"); };
+  launch_.workdir = []() -> Result<std::string> { return fail("error getting Sarvik project path: no home"); };
   auto h = run("success");
   ASSERT_NE(h.as<PlanRunScreen>(), nullptr);
   EXPECT_TRUE(shows(h.view(), "💔 Something went wrong!")) << h.view();
@@ -160,7 +158,7 @@ TEST_F(InstallProgressTest, ARunnerThatCannotBePreparedShowsTheStartErrorAndSave
 }
 
 TEST_F(InstallProgressTest, AMissingRunnerIsAFailedRun) {
-  runner::sarvikProgram() = [] { return std::string("/nonexistent/sarvik"); };
+  launch_.program = [] { return std::string("/nonexistent/sarvik"); };
   auto h = run("success");
   ASSERT_NE(h.as<RunFailure>(), nullptr) << h.view();
   const auto names = records();

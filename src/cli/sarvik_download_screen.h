@@ -21,7 +21,7 @@
 #include "ui/key.h"
 #include "ui/progress.h"
 
-namespace otx::runner {
+namespace otx::cli {
 
 // The transfer ended: with its error, or none.
 struct DownloadDoneMsg {
@@ -35,7 +35,7 @@ struct DownloadProgressMsg {
 struct PackageReadyMsg {};
 // The transfer was started; the first poll follows after the poll interval.
 struct DownloadStartedMsg {
-  std::shared_ptr<Download> download;
+  std::shared_ptr<runner::Download> download;
 };
 // The installation command lines have all run.
 struct InstallDoneMsg {
@@ -49,7 +49,7 @@ struct DownloadModel {
     std::vector<std::vector<ui::Binding>> fullHelp() const { return {{quit}}; }
   };
 
-  explicit DownloadModel(SarvikSettings settings,
+  explicit DownloadModel(runner::SarvikSettings settings,
                          std::chrono::milliseconds pollInterval = std::chrono::milliseconds(500));
 
   ui::Progress progress;
@@ -68,17 +68,17 @@ struct DownloadModel {
   // returned command runs them and reports InstallDoneMsg.
   tea::Cmd installSarvik();
 
-  const SarvikSettings& settings() const { return *settings_; }
+  const runner::SarvikSettings& settings() const { return *settings_; }
 
  private:
   tea::Cmd pollLater() const;
 
-  std::shared_ptr<const SarvikSettings> settings_;
+  std::shared_ptr<const runner::SarvikSettings> settings_;
   std::chrono::milliseconds pollInterval_;
-  std::shared_ptr<Download> download_;
+  std::shared_ptr<runner::Download> download_;
   KeyMap keys_;
   ui::Help help_;
   int width_ = 0;
 };
 
-}  // namespace otx::runner
+}  // namespace otx::cli

@@ -13,7 +13,7 @@
 #include "ui/key.h"
 #include "ui/selection_list.h"
 
-namespace otx::runner {
+namespace otx::cli {
 
 enum class MenuChoice { kNone, kBrowser, kDownload, kExit };
 
@@ -45,4 +45,4 @@ class MenuModel {
   int width_ = 0;
 };
 
-}  // namespace otx::runner
+}  // namespace otx::cli

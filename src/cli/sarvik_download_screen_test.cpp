@@ -5,12 +5,11 @@
 #include <sstream>
 
 #include "base/log.h"
-#include "runner/sarvik_download_screen.h"
-#include "runner/sarvik_install.h"
+#include "cli/sarvik_download_screen.h"
 #include "runner/sarvik_test_servers.h"
 #include "support/headless.h"
 
-namespace otx::runner {
+namespace otx::cli {
 namespace {
 
 using namespace otx::runner::testing;
@@ -19,8 +18,8 @@ using otx::testing::Headless;
 
 class DownloadScreenTest : public ::testing::Test {
  protected:
-  SarvikSettings settingsFor(const std::string& urlPath) const {
-    SarvikSettings s = server.settingsFor(urlPath);
+  runner::SarvikSettings settingsFor(const std::string& urlPath) const {
+    runner::SarvikSettings s = server.settingsFor(urlPath);
     s.installPrefix = (work.path() / "opt").string();
     s.binDir = (work.path() / "bin").string();
     return s;
@@ -115,21 +114,5 @@ TEST_F(DownloadScreenTest, BarFollowsTheTerminalWidthAndInstallStartsOnce) {
   EXPECT_TRUE(screen.update(tea::KeyMsg{"q", false}).cmd);  // quits
 }
 
-TEST(CommandLineInstallTest, FailingStepsAreWarnedAndTheSequenceGoesOn) {
-  TempWorkdir work;
-  SarvikSettings s;
-  s.packageName = "broken.tar.gz";
-  s.installPrefix = (work.path() / "opt").string();
-  s.binDir = (work.path() / "bin").string();
-  fs::copy_file(packageFixture().www / "broken.tar.gz", s.packageName);
-  const auto warnings = runCommandLineInstall(s);
-  std::string logged;
-  for (const auto& w : warnings) logged += w + "\n";
-  EXPECT_EQ(logged.find("Error creating install folders"), std::string::npos) << logged;
-  EXPECT_NE(logged.find("Error installing sarvik: exit code 2"), std::string::npos) << logged;
-  // The link is still made, and the check after it fails.
-  EXPECT_NE(logged.find("Error checking sarvik: "), std::string::npos) << logged;
-}
-
 }  // namespace
-}  // namespace otx::runner
+}  // namespace otx::cli

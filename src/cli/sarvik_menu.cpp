@@ -1,10 +1,10 @@
-#include "runner/sarvik_menu.h"
+#include "cli/sarvik_menu.h"
 
 #include <array>
 
 #include "ui/page.h"
 
-namespace otx::runner {
+namespace otx::cli {
 namespace {
 
 struct Row {
@@ -55,4 +55,4 @@ std::string MenuModel::view() const {
   return ui::Page{"Please install Sarvik to continue", list_.view(), help_.view(keys_)}.render(width_, 0) + "\n";
 }
 
-}  // namespace otx::runner
+}  // namespace otx::cli

@@ -1,4 +1,4 @@
-#include "runner/sarvik_check.h"
+#include "cli/sarvik_check.h"
 
 #include "platform/tty.h"
 
@@ -6,14 +6,14 @@
 
 #include "base/log.h"
 #include "base/terminal_text.h"
+#include "cli/sarvik_download_screen.h"
+#include "cli/sarvik_menu.h"
 #include "platform/browser.h"
 #include "platform/command_lookup.h"
 #include "platform/install_steps.h"
-#include "runner/sarvik_download_screen.h"
-#include "runner/sarvik_menu.h"
 #include "tea/program.h"
 
-namespace otx::runner {
+namespace otx::cli {
 namespace {
 
 [[noreturn]] void fatalProgram(const Error& err) {
@@ -35,7 +35,7 @@ SarvikCheckHooks SarvikCheckHooks::real() {
   };
 }
 
-bool startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
+bool startSarvikDownload(const runner::SarvikSettings& settings, const SarvikCheckHooks& hooks) {
   auto final = hooks.runInline(tea::Model(DownloadModel(settings)));
   if (!final) fatalProgram(final.error());
   // The screen quits silently; the reason is told once it has gone.
@@ -57,7 +57,7 @@ RunnerCheck afterDownload(bool installed) {
 
 }  // namespace
 
-RunnerCheck checkDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks) {
+RunnerCheck checkDependencies(bool force, const runner::SarvikSettings& settings, const SarvikCheckHooks& hooks) {
   if (hooks.commandExists(platform::runnerDetectionCommand())) return RunnerCheck::kUsable;
   if (force) return afterDownload(startSarvikDownload(settings, hooks));
   if (hooks.canPrompt && !hooks.canPrompt()) {
@@ -81,7 +81,7 @@ RunnerCheck checkDependencies(bool force, const SarvikSettings& settings, const 
 }
 
 RunnerCheck checkDependencies(bool force) {
-  return checkDependencies(force, SarvikSettings::fromEnvironment(), SarvikCheckHooks::real());
+  return checkDependencies(force, runner::SarvikSettings::fromEnvironment(), SarvikCheckHooks::real());
 }
 
-}  // namespace otx::runner
+}  // namespace otx::cli

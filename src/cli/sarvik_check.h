@@ -12,7 +12,7 @@
 #include "runner/sarvik_settings.h"
 #include "tea/model.h"
 
-namespace otx::runner {
+namespace otx::cli {
 
 // What the check reaches outside through; tests replace these.
 struct SarvikCheckHooks {
@@ -43,11 +43,11 @@ inline const Error kSarvikNotInstalled{
     "--force-sarvik to download and install it"};
 
 RunnerCheck checkDependencies(bool force);
-RunnerCheck checkDependencies(bool force, const SarvikSettings& settings, const SarvikCheckHooks& hooks);
+RunnerCheck checkDependencies(bool force, const runner::SarvikSettings& settings, const SarvikCheckHooks& hooks);
 
 // Runs the download screen to its end; true when the package was downloaded
 // (or already there and trusted) and every installation step started well.
 // A screen that cannot run is fatal.
-bool startSarvikDownload(const SarvikSettings& settings, const SarvikCheckHooks& hooks);
+bool startSarvikDownload(const runner::SarvikSettings& settings, const SarvikCheckHooks& hooks);
 
-}  // namespace otx::runner
+}  // namespace otx::cli

@@ -1,4 +1,4 @@
-#include "runner/sarvik_download_screen.h"
+#include "cli/sarvik_download_screen.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "ui/page.h"
 #include "ui/theme.h"
 
-namespace otx::runner {
+namespace otx::cli {
 namespace {
 
 constexpr int kBarMargin = 8;
@@ -15,21 +15,21 @@ constexpr int kBarMaxWidth = 80;
 
 }  // namespace
 
-DownloadModel::DownloadModel(SarvikSettings settings, std::chrono::milliseconds pollInterval)
-    : settings_(std::make_shared<const SarvikSettings>(std::move(settings))), pollInterval_(pollInterval) {
+DownloadModel::DownloadModel(runner::SarvikSettings settings, std::chrono::milliseconds pollInterval)
+    : settings_(std::make_shared<const runner::SarvikSettings>(std::move(settings))), pollInterval_(pollInterval) {
   progress.setGradient(ui::theme().colors.accent, ui::theme().colors.accentEnd);
-  initDownloads();
+  runner::initDownloads();
 }
 
 tea::Cmd DownloadModel::init() {
   startInstall = false;
   auto settings = settings_;
   return [settings]() -> tea::Msg {
-    if (packageExists(*settings)) {
-      if (checkExistingPackage(*settings)) return PackageReadyMsg{};
+    if (runner::packageExists(*settings)) {
+      if (runner::checkExistingPackage(*settings)) return PackageReadyMsg{};
       // The failing package has been deleted; download a new one.
     }
-    auto download = preparePackageDownload(*settings);
+    auto download = runner::preparePackageDownload(*settings);
     if (!download) return DownloadDoneMsg{download.error()};
     (*download)->start();
     return DownloadStartedMsg{*download};
@@ -52,7 +52,7 @@ tea::Cmd DownloadModel::installSarvik() {
   if (startInstall) return {};
   startInstall = true;
   auto settings = settings_;
-  return [settings]() -> tea::Msg { return InstallDoneMsg{runCommandLineInstall(*settings)}; };
+  return [settings]() -> tea::Msg { return InstallDoneMsg{runner::runCommandLineInstall(*settings)}; };
 }
 
 tea::Next DownloadModel::update(const tea::Msg& msg) {
@@ -107,4 +107,4 @@ std::string DownloadModel::view() const {
   return ui::Page{"Downloading Sarvik ...", progress.view() + "\n", help_.view(keys_)}.render(width_, 0) + "\n";
 }
 
-}  // namespace otx::runner
+}  // namespace otx::cli
