@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <system_error>
@@ -90,7 +91,9 @@ struct Process::Impl {
   OutputMode outMode = OutputMode::kInherit;
   OutputMode errMode = OutputMode::kInherit;
 
-  pid_t pid = -1;
+  // Set once by start(); read from any thread (a signal watcher signals the
+  // group while another thread may still be starting the child).
+  std::atomic<pid_t> pid{-1};
   // Guards `reaped` against a kill() racing the final waitpid(): once the
   // child is reaped its pid may belong to someone else.
   std::mutex mu;
@@ -220,12 +223,14 @@ Process::Process(Process&&) noexcept = default;
 Process& Process::operator=(Process&&) noexcept = default;
 
 Process::~Process() {
-  if (!impl_ || impl_->pid <= 0) return;
+  if (!impl_) return;
+  const pid_t pid = impl_->pid.load();
+  if (pid <= 0) return;
   std::lock_guard lock(impl_->mu);
   if (impl_->reaped || impl_->waitCalled) return;
-  ::kill(impl_->options.ownGroup ? -impl_->pid : impl_->pid, SIGKILL);
+  ::kill(impl_->options.ownGroup ? -pid : pid, SIGKILL);
   int status = 0;
-  while (::waitpid(impl_->pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   impl_->reaped = true;
 }
@@ -262,7 +267,10 @@ void Process::setStderr(OutputMode mode) {
 
 bool Process::started() const { return impl_ && impl_->pid > 0; }
 
-long Process::id() const { return started() ? static_cast<long>(impl_->pid) : -1; }
+long Process::id() const {
+  const pid_t pid = impl_ ? impl_->pid.load() : -1;
+  return pid > 0 ? static_cast<long>(pid) : -1;
+}
 
 Status Process::start() {
   Impl& im = *impl_;
@@ -346,7 +354,8 @@ Status Process::start() {
 
 Result<int> Process::wait() {
   Impl& im = *impl_;
-  if (im.pid <= 0) return fail("process not started");
+  const pid_t pid = im.pid.load();
+  if (pid <= 0) return fail("process not started");
   {
     std::lock_guard lock(im.mu);
     if (im.waitCalled) return fail("process already waited for");
@@ -354,12 +363,12 @@ Result<int> Process::wait() {
   }
   // Wait for the end without reaping, so kill() never signals a recycled pid.
   siginfo_t info{};
-  while (::waitid(P_PID, static_cast<id_t>(im.pid), &info, WEXITED | WNOWAIT) != 0) {
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
     if (errno != EINTR) return fail("wait: " + errnoText(errno));
   }
   std::lock_guard lock(im.mu);
   int status = 0;
-  while (::waitpid(im.pid, &status, 0) < 0) {
+  while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return fail("wait: " + errnoText(errno));
   }
   im.reaped = true;
@@ -368,19 +377,21 @@ Result<int> Process::wait() {
 
 Status Process::kill() {
   Impl& im = *impl_;
-  if (im.pid <= 0) return fail("process not started");
+  const pid_t pid = im.pid.load();
+  if (pid <= 0) return fail("process not started");
   std::lock_guard lock(im.mu);
   if (im.reaped) return fail("process already ended");
-  if (::kill(im.pid, SIGKILL) != 0) return fail("kill: " + errnoText(errno));
+  if (::kill(pid, SIGKILL) != 0) return fail("kill: " + errnoText(errno));
   return {};
 }
 
 Status Process::signalGroup(int signal) {
   Impl& im = *impl_;
-  if (im.pid <= 0 || !im.options.ownGroup) return fail("process has no group of its own");
+  const pid_t pid = im.pid.load();
+  if (pid <= 0 || !im.options.ownGroup) return fail("process has no group of its own");
   // The group outlives a reaped leader while any member lives, and its id is
   // not reused meanwhile, so this is safe after wait() too.
-  if (::kill(-im.pid, signal) != 0 && errno != ESRCH) return fail("signal group: " + errnoText(errno));
+  if (::kill(-pid, signal) != 0 && errno != ESRCH) return fail("signal group: " + errnoText(errno));
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,41 @@ TEST(Process, AChildThatEndsWithItsParentDiesWhenTheParentIsKilled) {
   ASSERT_EQ(reaped, static_cast<pid_t>(child)) << "the child outlived its killed parent";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A signal watcher signals a child's group from its own thread while the
+// thread that waits for the child may still be starting it: the first
+// signalGroup() that succeeds reaches the started child. (The thread
+// sanitizer build checks that the process id is read safely meanwhile.)
+TEST(Process, AGroupIsSignalledFromAnotherThreadWhileItStarts) {
+  ProcessOptions options{"sleep", {"600"}, {}};
+  options.ownGroup = true;
+  Process child(options);
+  std::atomic<bool> started{false};
+  Status startStatus;
+  std::thread starter([&] {
+    startStatus = child.start();
+    started = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool signalled = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const bool startReturned = started;
+    // Signal 0 only asks whether the group exists.
+    if (child.signalGroup(0)) {
+      signalled = true;
+      break;
+    }
+    if (startReturned) break;  // started before this try, yet no group
+    std::this_thread::yield();
+  }
+  starter.join();
+  ASSERT_TRUE(startStatus.has_value()) << startStatus.error().message();
+  ASSERT_TRUE(signalled) << "the started child's group was never reachable";
+  ASSERT_TRUE(child.signalGroup(SIGTERM).has_value());
+  auto code = child.wait();
+  ASSERT_TRUE(code.has_value()) << code.error().message();
+  EXPECT_EQ(*code, 128 + SIGTERM);
 }
 
 // Points PATH at one folder for the length of a test.

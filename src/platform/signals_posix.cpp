@@ -31,13 +31,21 @@ int toNumber(Signal s) {
   return 0;
 }
 
-// Written by the handler, read by the watcher thread. Set once, never closed.
-int gPipe[2] = {-1, -1};
+// The self-pipe's write end: the handler writes to it, the watcher thread
+// reads the other end. Published (release) before any handler is installed,
+// so a handler running on any thread sees the descriptor the pipe was made
+// with; -1 until then. Set once, never closed. A lock-free atomic, so the
+// handler may read it.
+std::atomic<int> gPipeWrite{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onSignal(int signo) {
   const int saved = errno;
-  const unsigned char b = static_cast<unsigned char>(signo);
-  [[maybe_unused]] auto n = ::write(gPipe[1], &b, 1);
+  const int fd = gPipeWrite.load(std::memory_order_acquire);
+  if (fd >= 0) {
+    const unsigned char b = static_cast<unsigned char>(signo);
+    [[maybe_unused]] auto n = ::write(fd, &b, 1);
+  }
   errno = saved;
 }
 
@@ -63,11 +71,11 @@ Registry& registry() {
   return *r;
 }
 
-void watcherLoop() {
+void watcherLoop(int readEnd) {
   auto& reg = registry();
   for (;;) {
     unsigned char b = 0;
-    const ssize_t n = ::read(gPipe[0], &b, 1);
+    const ssize_t n = ::read(readEnd, &b, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     Signal sig{};
@@ -105,10 +113,14 @@ void watcherLoop() {
 
 void ensureStarted(Registry& reg) {
   if (reg.started) return;
-  if (::pipe(gPipe) != 0) return;
-  for (int fd : gPipe) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  ::fcntl(gPipe[1], F_SETFL, ::fcntl(gPipe[1], F_GETFL) | O_NONBLOCK);
-  std::thread t(watcherLoop);
+  int fds[2];
+  if (::pipe(fds) != 0) return;
+  for (int fd : fds) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  // Before install() puts the handler in place (the caller holds the lock
+  // until it has).
+  gPipeWrite.store(fds[1], std::memory_order_release);
+  std::thread t(watcherLoop, fds[0]);
   reg.watcher = t.get_id();
   t.detach();
   reg.started = true;
