@@ -14,7 +14,8 @@ MainModel::MainModel(std::shared_ptr<WorkflowTable> workflows, EntryScreens entr
       entry_(std::move(entry)),
       lastKnownScreen_(entry_.choice()),
       currentScreen_(lastKnownScreen_),
-      store_(std::move(store)) {}
+      store_(std::move(store)),
+      keys_(createKeyMap({}).withHidden({Control::kInterrupt})) {}
 
 // The first screen asks for its data when the wizard starts; the store holds
 // only "config" then, so the screen shows its defaults.
@@ -32,7 +33,7 @@ tea::Next MainModel::update(const tea::Msg& msg) {
   }
   // CTRL+C is never lost on a full-screen program: it asks through the exit
   // warning, and a second CTRL+C there leaves (the record is written on the way out).
-  if (auto* key = std::any_cast<tea::KeyMsg>(&msg); key && key->name() == "ctrl+c") {
+  if (auto* key = std::any_cast<tea::KeyMsg>(&msg); key && keys_.matches(Control::kInterrupt, *key)) {
     return tea::stay(warningShown() ? tea::quit() : goToWarningScreen());
   }
   tea::Cmd own = navigate(msg);

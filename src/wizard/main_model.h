@@ -13,6 +13,7 @@
 
 #include "tea/model.h"
 #include "wizard/data_store.h"
+#include "wizard/toolkit/key_map.h"
 #include "wizard/workflow.h"
 
 namespace otx::wizard {
@@ -66,6 +67,7 @@ class MainModel {
   std::vector<tea::Model> subscreens_;
   Values store_;
   std::optional<tea::WindowSizeMsg> size_;
+  KeyMap keys_;  // the keys every screen shares: CTRL+C
 };
 
 }  // namespace otx::wizard

@@ -34,6 +34,7 @@ std::optional<tea::Cmd> ScreenFrame::handle(const tea::Msg& msg) {
     help_.setWidth(size->width);
     return tea::Cmd{};
   }
+  if (std::any_cast<AskKeysMsg>(&msg)) return tea::send(KeysMsg{options_.keys});
   auto* key = std::any_cast<tea::KeyMsg>(&msg);
   if (!key) return std::nullopt;
   if (helpDisplayed_) {
@@ -63,7 +64,14 @@ bool ScreenFrame::matches(Control c, const tea::Msg& msg) const {
 
 std::string ScreenFrame::view(const std::string& body) const {
   if (helpDisplayed_) return helpPageView(options_.title, options_.helpPage, step_, total_);
-  return printWithLayout(getTitle(options_.title, step_, total_), body, help_.view(options_.keys));
+  return printWithLayout(getTitle(options_.title, step_, total_), body, keyHelp());
+}
+
+std::string ScreenFrame::keyHelp() const {
+  if (!options_.keys.fixedLine()) return help_.view(options_.keys);
+  ui::Help line;
+  line.setShortSeparator(options_.keys.lineSeparator);
+  return line.shortHelpView(options_.keys.line);
 }
 
 std::optional<tea::Cmd> ScreenFrame::leave(const tea::Msg& msg,

@@ -21,6 +21,12 @@
 
 namespace otx::wizard {
 
+// Asks a screen which keys it has: its frame answers with the key map.
+struct AskKeysMsg {};
+struct KeysMsg {
+  KeyMap keys;
+};
+
 struct FrameOptions {
   std::string title;          // "Install - Disaster recovery"
   std::string helpPage;       // "disasterRecovery.md"; empty: no help page
@@ -39,7 +45,7 @@ class ScreenFrame {
 
   // The shared part of a message: a data answer's key help state and step
   // numbers (not used up: the screen reads its own keys too), the terminal
-  // width, and the keys every screen treats alike (while the help page
+  // width, a question for the key map, and the keys every screen treats alike (while the help page
   // shows, any key closes it; CTRL+H opens it; CTRL+K flips the key help).
   // Returns the command when the message was used up, nullopt otherwise.
   std::optional<tea::Cmd> handle(const tea::Msg& msg);
@@ -62,8 +68,11 @@ class ScreenFrame {
   const KeyMap& keys() const { return options_.keys; }
   bool matches(Control c, const tea::Msg& msg) const;
 
-  // The help page while it shows, else the framed screen.
+  // The help page while it shows, else the framed screen: title, body and
+  // the key help (the fixed line of a line map, else the toggled forms).
   std::string view(const std::string& body) const;
+  // The key help alone, as view() draws it.
+  std::string keyHelp() const;
 
  private:
   FrameOptions options_;

@@ -31,8 +31,11 @@ std::string rowText(const std::string& row, int width) {
 PlanRunScreen::PlanRunScreen(RunSetup setup, RunHooks hooks)
     : setup_(std::make_shared<const RunSetup>(std::move(setup))),
       hooks_(std::make_shared<const RunHooks>(std::move(hooks))),
+      frame_({.title = setup_->title, .helpPage = "", .keys = createKeyLine({{Control::kScroll}})}),
+      errorFrame_({.title = setup_->title, .helpPage = "", .keys = createKeyLine({{Control::kExit}})}),
       spinner_(ui::spinners::points()),
       width_(terminalWidth()) {
+  syncFigures();
   viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
   resize(terminalWidth(), terminalHeight());
 }
@@ -47,6 +50,7 @@ tea::Cmd PlanRunScreen::init() {
   } else if (run_->phase() == PlanRun::Phase::kRunning) {
     cmds.push_back(run_->pump().rearm());
   }
+  syncFigures();
   return tea::batch(std::move(cmds));
 }
 
@@ -67,13 +71,15 @@ tea::Next PlanRunScreen::update(const tea::Msg& msg) {
     return tea::stay(tea::batch({std::move(next), run_ ? run_->bar().tick() : tea::Cmd{}}));
   }
   if (std::any_cast<ui::ProgressFrameMsg>(&msg)) return tea::stay(run_ ? run_->bar().frameUpdate(msg) : tea::Cmd{});
-  if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
+  const bool startError = run_ && run_->phase() == PlanRun::Phase::kStartError;
+  if (auto used = (startError ? errorFrame_ : frame_).handle(msg)) return tea::stay(std::move(*used));
+  if (std::any_cast<tea::KeyMsg>(&msg)) {
     // The start-error view offers only the way out.
-    if (run_ && run_->phase() == PlanRun::Phase::kStartError) {
-      return tea::stay(controlBinding(Control::kExit).matches(*key) ? goToWarningScreenCmd() : tea::Cmd{});
+    if (startError) return tea::stay(errorFrame_.matches(Control::kExit, msg) ? goToWarningScreenCmd() : tea::Cmd{});
+    if (frame_.matches(Control::kScroll, msg)) {
+      syncRows();
+      viewport_.update(msg);
     }
-    syncRows();
-    viewport_.update(msg);
     return tea::stay();
   }
   return run_ ? handleRun(msg) : tea::stay();
@@ -88,6 +94,7 @@ tea::Next PlanRunScreen::handleRun(const tea::Msg& msg) {
     // shows; only the run's own request asks for "config".
     if (!data->values.contains(kConfigKey)) return tea::stay();
     run_->receive(data->values);
+    syncFigures();
     return tea::stay(tea::send(StartRunMsg{run_.get()}));
   }
   if (auto* start = std::any_cast<StartRunMsg>(&msg)) {
@@ -124,9 +131,11 @@ tea::Next PlanRunScreen::end(int exitStatus) {
   return tea::Next(std::move(push), std::make_unique<tea::Model>(std::move(next)));
 }
 
-std::string PlanRunScreen::title() const {
-  if (setup_->stepFigures && run_) return getTitle(setup_->title, run_->stepNumber(), run_->totalSteps());
-  return getTitle(setup_->title, 98, 100);
+void PlanRunScreen::syncFigures() {
+  const bool own = setup_->stepFigures && run_;
+  for (ScreenFrame* frame : {&frame_, &errorFrame_}) {
+    frame->setFigures(own ? run_->stepNumber() : 98, own ? run_->totalSteps() : 100);
+  }
 }
 
 void PlanRunScreen::syncRows() const {
@@ -148,8 +157,7 @@ void PlanRunScreen::syncRows() const {
 std::string PlanRunScreen::startErrorView() const {
   const std::string body = "💔 Something went wrong!\n\n" + run_->startError() + "\n" +
                            "Please check the full logs here " + run_->logFilePath() + " for more information.";
-  return printWithLayout(title(), body,
-                         ui::Help().shortHelpView({controlBinding(Control::kExit)}));
+  return errorFrame_.view(body);
 }
 
 std::string PlanRunScreen::view() const {
@@ -162,8 +170,7 @@ std::string PlanRunScreen::view() const {
   if (run_) body += run_->bar().view();
   body += "\n\n";
   body += ui::addScrollBar(viewport_) + "\n";
-  return printWithLayout(title(), body,
-                         ui::Help().shortHelpView({controlBinding(Control::kScroll)}));
+  return frame_.view(body);
 }
 
 }  // namespace otx::wizard

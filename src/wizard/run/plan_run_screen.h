@@ -22,6 +22,7 @@
 #include "ui/viewport.h"
 #include "wizard/run/plan_run.h"
 #include "wizard/run/run_setup.h"
+#include "wizard/screen_frame.h"
 
 namespace otx::wizard {
 
@@ -59,11 +60,14 @@ class PlanRunScreen {
   // changed: at most once a frame, however fast lines come.
   void syncRows() const;
   std::string startErrorView() const;
-  std::string title() const;
+  // The title's figures: the step's own once the run has them, else a fixed 98 of 100.
+  void syncFigures();
 
   std::shared_ptr<const RunSetup> setup_;
   std::shared_ptr<const RunHooks> hooks_;
   std::shared_ptr<PlanRun> run_;
+  ScreenFrame frame_;       // while the run goes: scrolling only
+  ScreenFrame errorFrame_;  // the start error: the way out only
   ui::Spinner spinner_;
   mutable ui::Viewport viewport_;
   mutable bool rowsChanged_ = true;

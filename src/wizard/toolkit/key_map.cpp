@@ -12,7 +12,7 @@ const std::array<Binding, kControlCount>& controls() {
       Binding({""}, {"", ""}),
       Binding({"up", "down"}, {"    ↑↓:", "navigate"}),
       Binding({"tab"}, {"   TAB:", "navigate"}),
-      Binding({"pgup", "pgdown"}, {"    ↑↓:", "scroll"}),
+      Binding({"up", "down", "pgup", "pgdown"}, {"    ↑↓:", "scroll"}),
       Binding({"enter"}, {"ENTER:", "continue"}),
       Binding({"ctrl+n"}, {"CTRL+N:", "next"}),
       Binding({"ctrl+f"}, {"CTRL+F:", "browse files"}),
@@ -21,6 +21,8 @@ const std::array<Binding, kControlCount>& controls() {
       Binding({"ctrl+r"}, {"CTRL+R:", "retry"}),
       Binding({"ctrl+w"}, {"CTRL+W:", "warning"}),
       Binding({"ctrl+d"}, {"CTRL+D:", "show details"}),
+      Binding({"esc"}, {"ESC:", "return"}),
+      Binding({"ctrl+c"}, {"CTRL+C:", "exit"}),
   };
   return table;
 }
@@ -33,6 +35,45 @@ const Binding& controlBinding(Control c) { return controls()[indexOf(c)]; }
 
 bool KeyMap::matches(Control c, const tea::KeyMsg& key) const {
   return offered[indexOf(c)] && controlBinding(c).matches(key);
+}
+
+bool KeyMap::handles(const tea::KeyMsg& key) const {
+  for (int i = 0; i < kControlCount; ++i) {
+    if (matches(static_cast<Control>(i), key)) return true;
+  }
+  return matchesToggle(key) || matchesHelp(key);
+}
+
+std::vector<Binding> KeyMap::drawn() const {
+  std::vector<Binding> out = line;
+  for (const auto& column : fullHelpContent) out.insert(out.end(), column.begin(), column.end());
+  out.insert(out.end(), shortHelpContent.begin(), shortHelpContent.end());
+  return out;
+}
+
+KeyMap KeyMap::withHidden(std::initializer_list<Control> controls) const {
+  KeyMap m = *this;
+  for (Control c : controls) m.offered[indexOf(c)] = c != Control::kBlank;
+  return m;
+}
+
+KeyMap KeyMap::withToggle() const {
+  KeyMap m = *this;
+  m.showShortcuts = Binding({"ctrl+k"}, {"CTRL+K:", "show keyboard shortcuts"});
+  m.hideShortcuts = Binding({"ctrl+k"}, {"CTRL+K:", "hide keyboard shortcuts"});
+  return m;
+}
+
+KeyMap createKeyLine(std::initializer_list<LineEntry> entries, std::string separator) {
+  KeyMap m;
+  m.lineSeparator = std::move(separator);
+  for (const auto& e : entries) {
+    Binding b = controlBinding(e.control);
+    if (!e.help.key.empty() || !e.help.desc.empty()) b.setHelp(e.help.key, e.help.desc);
+    m.line.push_back(std::move(b));
+    m.offered[indexOf(e.control)] = e.control != Control::kBlank;
+  }
+  return m;
 }
 
 KeyMap createKeyMap(std::initializer_list<Control> given, HelpEntry helpEntry) {

@@ -12,9 +12,15 @@
 // form is up to five columns: the first control above "hide keyboard
 // shortcuts", the second above "help", then the others two to a column. With
 // the help entry hidden, the third control takes the help entry's place.
+//
+// A key a screen handles but does not show is a hidden control of its map:
+// matched like the others, never drawn. Screens that show one fixed line of
+// key help instead ("ENTER: continue | CTRL+W: Warning") build their map with
+// createKeyLine; such a map has no CTRL+K toggle and no help page.
 
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "tea/msg.h"
@@ -23,27 +29,48 @@
 namespace otx::wizard {
 
 enum class Control { kBlank, kUpDownNav, kTabNav, kScroll, kContinue, kNext, kBrowse, kBack, kExit, kRetry,
-                     kWarning, kDetails };
-inline constexpr int kControlCount = 12;
+                     kWarning, kDetails, kReturn, kInterrupt };
+inline constexpr int kControlCount = 14;
 
 // The binding of a control, with its key help ("CTRL+B:", "back").
 const ui::Binding& controlBinding(Control c);
 
 enum class HelpEntry { kShown, kHidden };
 
+// One entry of a fixed key help line: a control, drawn with its own help
+// text or with the one given.
+struct LineEntry {
+  Control control;
+  ui::KeyHelp help{};  // empty: the control's own
+};
+
 struct KeyMap {
-  ui::Binding showShortcuts;  // ctrl+k in the short form
-  ui::Binding hideShortcuts;  // ctrl+k in the full form
+  ui::Binding showShortcuts;  // ctrl+k in the short form; unbound on a fixed line
+  ui::Binding hideShortcuts;  // ctrl+k in the full form; unbound on a fixed line
   ui::Binding help;           // ctrl+h; unbound when hidden
   std::vector<ui::Binding> shortHelpContent;
   std::vector<std::vector<ui::Binding>> fullHelpContent;
-  std::array<bool, kControlCount> offered{};  // the controls placed in the help
+  std::array<bool, kControlCount> offered{};  // the controls matched, drawn or hidden
+  std::vector<ui::Binding> line;  // a fixed key help line; empty for the toggled forms
+  std::string lineSeparator;
 
   std::vector<ui::Binding> shortHelp() const { return shortHelpContent; }
   std::vector<std::vector<ui::Binding>> fullHelp() const { return fullHelpContent; }
+  bool fixedLine() const { return !line.empty(); }
 
   // True when `key` triggers control `c` and the screen offers it.
   bool matches(Control c, const tea::KeyMsg& key) const;
+  // True when `key` is any key of the map: a control it offers, drawn or
+  // hidden, CTRL+K on a toggled map, CTRL+H when the help entry shows.
+  bool handles(const tea::KeyMsg& key) const;
+  // Every binding the key help draws, in either form.
+  std::vector<ui::Binding> drawn() const;
+
+  // The map with `controls` matched too but not drawn.
+  KeyMap withHidden(std::initializer_list<Control> controls) const;
+  // A fixed line whose CTRL+K still flips the stored key help state (for the
+  // screens that follow), though the line itself does not change.
+  KeyMap withToggle() const;
   // CTRL+K: flips the key help between its forms.
   bool matchesToggle(const tea::KeyMsg& key) const { return showShortcuts.matches(key); }
   // CTRL+H: opens the screen's help page (never when hidden).
@@ -52,5 +79,8 @@ struct KeyMap {
 
 // The first eight controls are placed; further ones are ignored.
 KeyMap createKeyMap(std::initializer_list<Control> controls, HelpEntry help = HelpEntry::kShown);
+
+// A map drawn as one fixed line, its entries joined by `separator`.
+KeyMap createKeyLine(std::initializer_list<LineEntry> entries, std::string separator = " • ");
 
 }  // namespace otx::wizard

@@ -7,6 +7,7 @@
 
 #include "tea/model.h"
 #include "ui/selection_list.h"
+#include "wizard/screen_frame.h"
 
 namespace otx::wizard {
 
@@ -19,6 +20,7 @@ class ExitWarning {
   std::string view() const;
 
  private:
+  ScreenFrame frame_;
   ui::SelectionList choices_;
 };
 

@@ -5,20 +5,20 @@
 #include "base/terminal_text.h"
 #include "platform/env.h"
 #include "runner/plan_action.h"
-#include "ui/help.h"
 #include "wizard/messages.h"
-#include "wizard/toolkit/key_map.h"
-#include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
 
-FinalScreen::FinalScreen(std::string titleText) : titleText_(std::move(titleText)) {}
+// CTRL+E is not in the key help (the text says to press it) but leaves.
+FinalScreen::FinalScreen(std::string titleText)
+    : frame_({.title = std::move(titleText), .helpPage = "", .keys = createKeyLine({{Control::kBack}}).withHidden({Control::kExit})}) {
+  frame_.setFigures(1, 1);
+}
 
 tea::Next FinalScreen::update(const tea::Msg& msg) {
-  auto* key = std::any_cast<tea::KeyMsg>(&msg);
-  if (!key) return tea::stay();
-  if (controlBinding(Control::kExit).matches(*key)) return tea::stay(tea::quit());
-  if (controlBinding(Control::kBack).matches(*key)) return tea::stay(prevScreenCmd());
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (frame_.matches(Control::kExit, msg)) return tea::stay(tea::quit());
+  if (frame_.matches(Control::kBack, msg)) return tea::stay(prevScreenCmd());
   return tea::stay();
 }
 
@@ -32,8 +32,7 @@ std::string FinalScreen::view() const {
       oneLineForTerminal(
           platform::getEnv("OTX_PRODUCT_PAGE_URL").value_or(std::string(runner::kDefaultProductPage))) +
       "\n\nPress CTRL+E to exit\n\n";
-  return printWithLayout(getTitle(titleText_, 1, 1), body,
-                         ui::Help().shortHelpView({controlBinding(Control::kBack)}));
+  return frame_.view(body);
 }
 
 }  // namespace otx::wizard

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tea/model.h"
+#include "wizard/screen_frame.h"
 
 namespace otx::wizard {
 
@@ -18,7 +19,7 @@ class FinalScreen {
   std::string view() const;
 
  private:
-  std::string titleText_;
+  ScreenFrame frame_;
 };
 
 }  // namespace otx::wizard

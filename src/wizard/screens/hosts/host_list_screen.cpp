@@ -50,7 +50,7 @@ HostListScreen::HostListScreen(HostListSetup setup)
     : setup_(std::move(setup)),
       frame_({.title = setup_.title,
               .helpPage = setup_.helpPage,
-              .keys = createKeyMap({Control::kUpDownNav, Control::kBack, Control::kExit}),
+              .keys = createKeyMap({Control::kUpDownNav, Control::kBack, Control::kExit}).withHidden({Control::kNext}),
               .stepScreen = true}),
       area_(textArea()) {
   area_.setPrompt(">");
@@ -82,8 +82,7 @@ tea::Next HostListScreen::update(const tea::Msg& msg) {
     }
     return tea::stay();
   }
-  auto* key = std::any_cast<tea::KeyMsg>(&msg);
-  if (key && controlBinding(Control::kNext).matches(*key)) return tea::stay(checkLines());
+  if (frame_.matches(Control::kNext, msg)) return tea::stay(checkLines());
   if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
   return tea::stay(passToArea(msg));
 }

@@ -108,7 +108,7 @@ Summary::Summary(Mode mode)
     : mode_(mode),
       frame_({.title = planningTitle(mode, std::string("Review and ") + modeWord(mode)),
               .helpPage = mode == Mode::kInstall ? "summary.md" : "summaryUpgrade.md",
-              .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}),
+              .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}).withHidden({Control::kContinue}),
               .stepScreen = true,
               .saveToggleAtOnce = true}),
       box_(boxWidth(), boxHeight()) {
@@ -150,8 +150,7 @@ tea::Next Summary::update(const tea::Msg& msg) {
     return tea::stay(tea::clearScreen());
   }
   // ENTER is not in the key help (the text says to press it) but starts the run.
-  auto* key = std::any_cast<tea::KeyMsg>(&msg);
-  if (key && controlBinding(Control::kContinue).matches(*key)) return tea::stay(nextScreenCmd());
+  if (frame_.matches(Control::kContinue, msg)) return tea::stay(nextScreenCmd());
   if (frame_.matches(Control::kBack, msg)) return tea::stay(saveThen(frame_.save({}), prevScreenCmd()));
   if (frame_.matches(Control::kExit, msg)) return tea::stay(goToWarningScreenCmd());
   return tea::stay(box_.update(msg));

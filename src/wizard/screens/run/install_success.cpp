@@ -1,10 +1,8 @@
 #include "wizard/screens/run/install_success.h"
 
-#include "ui/help.h"
 #include "ui/text.h"
 #include "wizard/messages.h"
 #include "wizard/screens/entry/final_screen.h"
-#include "wizard/toolkit/key_map.h"
 #include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
@@ -19,12 +17,13 @@ InstallSuccess::InstallSuccess(std::string logFilePath, std::string paramsFilePa
     : logFilePath_(std::move(logFilePath)),
       paramsFilePath_(std::move(paramsFilePath)),
       primaryHostname_(std::move(primaryHostname)),
-      stepNumber_(stepNumber),
-      totalSteps_(totalSteps) {}
+      frame_({.title = kTitle, .helpPage = "", .keys = createKeyLine({{Control::kContinue}})}) {
+  frame_.setFigures(stepNumber, totalSteps);
+}
 
 tea::Next InstallSuccess::update(const tea::Msg& msg) {
-  auto* key = std::any_cast<tea::KeyMsg>(&msg);
-  if (key && controlBinding(Control::kContinue).matches(*key)) {
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (frame_.matches(Control::kContinue, msg)) {
     return tea::stay(gotoSubscreenCmd(tea::Model(FinalScreen(kTitle))));
   }
   return tea::stay();
@@ -40,8 +39,7 @@ std::string InstallSuccess::view() const {
       "1) Login to the QX console as admin using the temporary password stored in the same JSON file as "
       "installation parameters: " + paramsFilePath_ + "\n\n"
       "2) Reset your password.\n\n";
-  return printWithLayout(getTitle(kTitle, stepNumber_, totalSteps_), ui::wrap(body, terminalWidth()),
-                         ui::Help().shortHelpView({controlBinding(Control::kContinue)}));
+  return frame_.view(ui::wrap(body, terminalWidth()));
 }
 
 }  // namespace otx::wizard

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tea/model.h"
+#include "wizard/screen_frame.h"
 
 namespace otx::wizard {
 
@@ -22,8 +23,7 @@ class InstallSuccess {
   std::string logFilePath_;
   std::string paramsFilePath_;
   std::string primaryHostname_;
-  int stepNumber_;
-  int totalSteps_;
+  ScreenFrame frame_;
 };
 
 }  // namespace otx::wizard

@@ -95,9 +95,13 @@ InstallSarvikProgress::InstallSarvikProgress(Mode mode, RunnerHooks hooks, std::
       hooks_(std::move(hooks)),
       logPath_(std::move(logPath)),
       bar_(terminalWidth() - 2, terminalWidth() - 2, 2),
-      log_(15) {
+      log_(15),
+      // ENTER is not in the key help (the text says to press it) but checks again.
+      frame_({.title = runnerInstallTitle(mode_),
+              .helpPage = "",
+              .keys = createKeyLine({{Control::kScroll, {" ↑↓:", "scroll"}}}).withHidden({Control::kContinue}),
+              .stepScreen = true}) {
   viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
-  viewport_.keysEnabled = false;
   resize(terminalWidth(), terminalHeight());
 }
 
@@ -182,16 +186,14 @@ tea::Cmd InstallSarvikProgress::startInstall() {
 tea::Next InstallSarvikProgress::update(const tea::Msg& msg) {
   if (done_) return tea::stay();
   if (auto* mail = std::any_cast<MailMsg>(&msg)) return mail->visit == visit_ ? takeMail() : tea::stay();
-  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
-    step_ = readInt(data->values, kCurrentStepKey).value_or(step_);
-    total_ = readInt(data->values, kTotalStepsKey).value_or(total_);
-    return tea::stay();
-  }
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
+    frame_.handle(msg);
     resize(size->width, size->height);
     return tea::stay(tea::clearScreen());
   }
-  if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) return handleKey(*key);
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (std::any_cast<ReceiveDataMsg>(&msg)) return tea::stay();
+  if (std::any_cast<tea::KeyMsg>(&msg)) return handleKey(msg);
   return tea::stay(bar_.update(msg));
 }
 
@@ -246,16 +248,13 @@ tea::Next InstallSarvikProgress::handleItem(const tea::Msg& msg) {
   return tea::stay();
 }
 
-tea::Next InstallSarvikProgress::handleKey(const tea::KeyMsg& key) {
-  if (key.name() == "enter") {
+tea::Next InstallSarvikProgress::handleKey(const tea::Msg& key) {
+  if (frame_.matches(Control::kContinue, key)) {
     if (downloading_ || checking_) return tea::stay();
     checking_ = true;
     return tea::stay(checkRunner(false));
   }
-  if (key.name() == "up") viewport_.lineUp();
-  if (key.name() == "down") viewport_.lineDown();
-  if (key.name() == "pgup") viewport_.pageUp();
-  if (key.name() == "pgdown") viewport_.pageDown();
+  if (frame_.matches(Control::kScroll, key)) viewport_.update(key);
   return tea::stay();
 }
 
@@ -321,7 +320,7 @@ void InstallSarvikProgress::refresh() {
 std::string InstallSarvikProgress::view() const {
   std::string body = std::string(downloading_ ? "Downloading Sarvik..." : kInstalling) + "\n\n" + bar_.view() +
                      "\n\n" + ui::addScrollBar(viewport_) + "\n";
-  return printWithLayout(getTitle(runnerInstallTitle(mode_), step_, total_), body, " ↑↓: scroll");
+  return frame_.view(body);
 }
 
 }  // namespace otx::wizard

@@ -24,6 +24,7 @@
 #include "base/channel.h"
 #include "tea/model.h"
 #include "ui/viewport.h"
+#include "wizard/screen_frame.h"
 #include "wizard/screens/runner_install/runner_hooks.h"
 #include "wizard/toolkit/progress_bar.h"
 #include "wizard/workflow_tables.h"
@@ -64,7 +65,7 @@ class InstallSarvikProgress {
   tea::Cmd resume();
   tea::Next takeMail();
   tea::Next handleItem(const tea::Msg& item);
-  tea::Next handleKey(const tea::KeyMsg& key);
+  tea::Next handleKey(const tea::Msg& key);
   tea::Next addLine(const std::string& text);
   tea::Next downloadFailed(const std::string& reason);
   tea::Next handOver();
@@ -89,8 +90,7 @@ class InstallSarvikProgress {
   bool checking_ = false;
   bool done_ = false;
   std::uint64_t visit_ = 0;
-  int step_ = 0;
-  int total_ = 0;
+  ScreenFrame frame_;
 };
 
 }  // namespace otx::wizard

@@ -54,7 +54,7 @@ std::string infrastructureSummary(const Values& values) {
 SizingSummary::SizingSummary()
     : frame_({.title = "Install - Summary of infrastructure requirements",
               .helpPage = "P1Summary.md",
-              .keys = createKeyMap({Control::kBack, Control::kExit}),
+              .keys = createKeyMap({Control::kBack, Control::kExit}).withHidden({Control::kContinue}),
               .stepScreen = true,
               .saveToggleAtOnce = true}) {}
 
@@ -69,11 +69,10 @@ tea::Next SizingSummary::update(const tea::Msg& msg) {
     return tea::stay(tea::clearScreen());
   }
   // ENTER is not in the key help (the body says to press it) but moves on.
-  auto* key = std::any_cast<tea::KeyMsg>(&msg);
-  tea::Cmd move = key && controlBinding(Control::kContinue).matches(*key) ? nextScreenCmd()
-                  : frame_.matches(Control::kBack, msg)                 ? prevScreenCmd()
-                  : frame_.matches(Control::kExit, msg)                 ? goToWarningScreenCmd()
-                                                                        : tea::Cmd{};
+  tea::Cmd move = frame_.matches(Control::kContinue, msg) ? nextScreenCmd()
+                  : frame_.matches(Control::kBack, msg)   ? prevScreenCmd()
+                  : frame_.matches(Control::kExit, msg)   ? goToWarningScreenCmd()
+                                                          : tea::Cmd{};
   if (move) return tea::stay(saveThen(frame_.save({}), std::move(move)));
   return tea::stay();
 }

@@ -58,7 +58,9 @@ std::string SshKeyFilePicker::defaultStartFolder() {
 }
 
 SshKeyFilePicker::SshKeyFilePicker(Mode mode, std::string startFolder)
-    : picker_(makePicker(std::move(startFolder))), mode_(mode) {}
+    : picker_(makePicker(std::move(startFolder))),
+      mode_(mode),
+      frame_({.title = sshTitle(mode_) + " ", .helpPage = "", .keys = createKeyLine({{Control::kBack}}), .stepScreen = true}) {}
 
 // The folder is read once the stored one is known.
 tea::Cmd SshKeyFilePicker::init() {
@@ -69,8 +71,6 @@ tea::Cmd SshKeyFilePicker::receive(const Values& values) {
   if (auto folder = readText(values, kFolderKey); folder && !folder->empty()) {
     picker_.setCurrentDirectory(*folder);
   }
-  step_ = readInt(values, kCurrentStepKey).value_or(step_);
-  total_ = readInt(values, kTotalStepsKey).value_or(total_);
   // The key picked before gets the cursor again, whatever its name ends in.
   if (auto key = readText(values, kKeyPathKey); key && !key->empty()) {
     picker_.setFileSelected(std::filesystem::path(*key).filename().string());
@@ -91,12 +91,10 @@ Values SshKeyFilePicker::picked() const {
 }
 
 tea::Next SshKeyFilePicker::update(const tea::Msg& msg) {
+  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) fit(size->width, size->height);
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) return tea::stay(receive(data->values));
-  if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
-    fit(size->width, size->height);
-    return tea::stay();
-  }
-  if (auto* key = std::any_cast<tea::KeyMsg>(&msg); key && key->name() == "ctrl+b") {
+  if (frame_.matches(Control::kBack, msg)) {
     // A key picked in this visit is kept; one stored earlier stays as it was.
     Values save = selectedPath_.empty() ? Values{{kFolderKey, picker_.currentDirectory()}} : picked();
     return tea::stay(saveThen(std::move(save), prevScreenCmd()));
@@ -118,8 +116,7 @@ std::string SshKeyFilePicker::view() const {
     list = ui::joinHorizontal(ui::Pos::kTop, {ui::Style().width(listWidth).render(list),
                                               ui::placeHorizontal(kHintsWidth, ui::Pos::kRight, hints())});
   }
-  return printWithLayout(getTitle(sshTitle(mode_) + " ", step_, total_),
-                         "Select the SSH key file from the list.\n" + list, "CTRL+B: back");
+  return frame_.view("Select the SSH key file from the list.\n" + list);
 }
 
 }  // namespace otx::wizard

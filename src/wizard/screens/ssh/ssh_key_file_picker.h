@@ -9,6 +9,7 @@
 #include "tea/model.h"
 #include "ui/file_picker.h"
 #include "wizard/data_store.h"
+#include "wizard/screen_frame.h"
 #include "wizard/workflow_tables.h"
 
 namespace otx::wizard {
@@ -33,8 +34,7 @@ class SshKeyFilePicker {
   ui::FilePicker picker_;
   std::string selectedPath_;
   Mode mode_;
-  int step_ = 0;
-  int total_ = 0;
+  ScreenFrame frame_;
 };
 
 }  // namespace otx::wizard

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "base/terminal_text.h"
-#include "ui/help.h"
 #include "wizard/messages.h"
 #include "wizard/toolkit/layout.h"
 
@@ -11,15 +10,6 @@ namespace otx::wizard {
 namespace {
 
 const char* const kTitle = "Upgrade - Current installation information - Details";
-
-const ui::Binding& exitKey() {
-  static const ui::Binding b({"ctrl+e"}, {"CTRL+E:", "exit"});
-  return b;
-}
-const ui::Binding& detailsKey() {
-  static const ui::Binding b({"ctrl+d"}, {"CTRL+D:", "details"});
-  return b;
-}
 
 // What the primary server reported, and the download page from the
 // environment, shown on one line with nothing a terminal would act on.
@@ -35,10 +25,15 @@ std::string joined(const std::vector<std::string>& items) {
 
 CantUpgrade::CantUpgrade(runner::InfraSummary installed, std::vector<ProductVersion> offered,
                          std::string downloadPage)
-    : frame_({.title = kTitle, .helpPage = "", .keys = createKeyMap({Control::kExit}), .saveToggleAtOnce = true}),
+    : frame_({.title = kTitle,
+              .helpPage = "",
+              .keys = createKeyLine({{Control::kExit}, {Control::kDetails, {"CTRL+D:", "details"}}}, "  ").withToggle(),
+              .saveToggleAtOnce = true}),
       installed_(std::move(installed)),
       offered_(std::move(offered)),
-      downloadPage_(std::move(downloadPage)) {}
+      downloadPage_(std::move(downloadPage)) {
+  frame_.setFigures(-1, -1);
+}
 
 tea::Cmd CantUpgrade::init() { return tea::sequence({tea::clearScreen(), frame_.request({kConfigKey})}); }
 
@@ -56,9 +51,8 @@ tea::Next CantUpgrade::update(const tea::Msg& msg) {
     }
     return tea::stay();
   }
-  if (!key) return tea::stay();
-  if (detailsKey().matches(*key)) detailsDisplayed_ = true;
-  if (exitKey().matches(*key)) return tea::stay(goToWarningScreenCmd());
+  if (frame_.matches(Control::kDetails, msg)) detailsDisplayed_ = true;
+  if (frame_.matches(Control::kExit, msg)) return tea::stay(goToWarningScreenCmd());
   return tea::stay();
 }
 
@@ -89,11 +83,9 @@ std::string CantUpgrade::detailsBody() const {
 }
 
 std::string CantUpgrade::view() const {
-  const std::string title = getTitle(kTitle, -1, -1);
-  if (detailsDisplayed_) return printWithLayout(title, detailsBody(), "Press any key to return");
-  ui::Help help;
-  help.setShortSeparator("  ");
-  return printWithLayout(title, mainBody(), help.shortHelpView({exitKey(), detailsKey()}));
+  // The details close on any key, so their footer says so instead of a key help.
+  if (detailsDisplayed_) return printWithLayout(getTitle(kTitle, -1, -1), detailsBody(), "Press any key to return");
+  return frame_.view(mainBody());
 }
 
 }  // namespace otx::wizard

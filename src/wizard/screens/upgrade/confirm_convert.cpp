@@ -23,7 +23,8 @@ int boxHeight() { return terminalHeight() - 16; }
 ConfirmConvert::ConfirmConvert()
     : frame_({.title = "Upgrade - Installation conversion required",
               .helpPage = "",
-              .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}, HelpEntry::kHidden),
+              .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}, HelpEntry::kHidden)
+                          .withHidden({Control::kTabNav, Control::kContinue}),
               .stepScreen = true,
               .saveToggleAtOnce = true}),
       confirmText_(textInput()),
@@ -65,12 +66,12 @@ tea::Next ConfirmConvert::update(const tea::Msg& msg) {
     return tea::stay();
   }
   auto* key = std::any_cast<tea::KeyMsg>(&msg);
-  if (key && controlBinding(Control::kTabNav).matches(*key)) {
+  if (frame_.matches(Control::kTabNav, msg)) {
     if (!confirmText_.focused()) return tea::stay(confirmText_.focus());
     confirmText_.blur();
     return tea::stay();
   }
-  if (key && controlBinding(Control::kContinue).matches(*key)) {
+  if (frame_.matches(Control::kContinue, msg)) {
     confirmComplete_ = confirmText_.value() == kConfirmWord;
     if (confirmComplete_) return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
     return tea::stay(confirmText_.update(msg));

@@ -22,7 +22,8 @@ ui::Viewport framedViewport() {
 CurrentInstall::CurrentInstall()
     : frame_({.title = "Upgrade - Current installation information",
               .helpPage = "",
-              .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}, HelpEntry::kHidden),
+              .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}, HelpEntry::kHidden)
+                          .withHidden({Control::kContinue}),
               .stepScreen = true}),
       viewport_(framedViewport()),
       renderer_(initRenderer(terminalWidth())) {}
@@ -51,9 +52,8 @@ tea::Next CurrentInstall::update(const tea::Msg& msg) {
     fill();
     return tea::stay(tea::clearScreen());
   }
-  auto* key = std::any_cast<tea::KeyMsg>(&msg);
-  if (!key) return tea::stay();
-  if (controlBinding(Control::kContinue).matches(*key)) {
+  if (!std::any_cast<tea::KeyMsg>(&msg)) return tea::stay();
+  if (frame_.matches(Control::kContinue, msg)) {
     return tea::stay(saveThen(frame_.save({}), nextScreenCmd()));
   }
   if (frame_.matches(Control::kBack, msg)) return tea::stay(backToSshAccessCmd());

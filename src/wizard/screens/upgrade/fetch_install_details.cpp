@@ -57,7 +57,10 @@ DiscoveryHooks DiscoveryHooks::real() {
 }
 
 FetchInstallDetails::FetchInstallDetails(DiscoveryHooks hooks)
-    : hooks_(std::make_shared<const DiscoveryHooks>(std::move(hooks))), spinner_(ui::spinners::points()) {
+    : hooks_(std::make_shared<const DiscoveryHooks>(std::move(hooks))),
+      spinner_(ui::spinners::points()),
+      frame_({.title = kTitle, .helpPage = "", .keys = createKeyLine({{Control::kScroll}})}),
+      errorFrame_({.title = kTitle, .helpPage = "", .keys = createKeyLine({{Control::kScroll}, {Control::kExit}}, "  ")}) {
   viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
   viewport_.setSize(std::max(terminalWidth() - 3, 0), std::max(terminalHeight() - 12, 3));
 }
@@ -94,12 +97,13 @@ tea::Next FetchInstallDetails::update(const tea::Msg& msg) {
     return tea::stay(tea::clearScreen());
   }
   if (std::any_cast<ui::SpinnerTickMsg>(&msg)) return tea::stay(spinner_.update(msg));
-  if (auto* key = std::any_cast<tea::KeyMsg>(&msg)) {
+  const bool startError = run_ && run_->phase == Run::Phase::kStartError;
+  const ScreenFrame& frame = startError ? errorFrame_ : frame_;
+  if (std::any_cast<AskKeysMsg>(&msg)) return tea::stay(tea::send(KeysMsg{frame.keys()}));
+  if (std::any_cast<tea::KeyMsg>(&msg)) {
     // The start-error view offers its footer's way out.
-    if (run_ && run_->phase == Run::Phase::kStartError && controlBinding(Control::kExit).matches(*key)) {
-      return tea::stay(goToWarningScreenCmd());
-    }
-    return tea::stay(viewport_.update(msg));
+    if (frame.matches(Control::kExit, msg)) return tea::stay(goToWarningScreenCmd());
+    return tea::stay(frame.matches(Control::kScroll, msg) ? viewport_.update(msg) : tea::Cmd{});
   }
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
     // An answer while a run is still going (the screen shown again after an
@@ -112,8 +116,10 @@ tea::Next FetchInstallDetails::update(const tea::Msg& msg) {
     run_->data = data->values;
     run_->hostname = textOr(data->values, "primary_host");
     run_->logFile = logFileOf(data->values);
-    step_ = readInt(data->values, kCurrentStepKey).value_or(step_);
-    total_ = readInt(data->values, kTotalStepsKey).value_or(total_);
+    const int step = readInt(data->values, kCurrentStepKey).value_or(0);
+    const int total = readInt(data->values, kTotalStepsKey).value_or(0);
+    frame_.setFigures(step, total);
+    errorFrame_.setFigures(step, total);
     return tea::stay(tea::send(StartDiscoveryMsg{run_.get()}));
   }
   if (!run_) return tea::stay();
@@ -197,19 +203,14 @@ tea::Cmd FetchInstallDetails::finish(int exitStatus) {
 }
 
 std::string FetchInstallDetails::view() const {
-  const std::string title = getTitle(kTitle, step_, total_);
   if (run_ && run_->phase == Run::Phase::kStartError) {
-    ui::Help help;
-    help.setShortSeparator("  ");
-    return printWithLayout(title,
-                           "💔 Something went wrong!\n\n" + run_->startError + "\nPlease check the full logs here " +
-                               run_->logFilePath + " for more information.",
-                           help.shortHelpView({controlBinding(Control::kScroll), controlBinding(Control::kExit)}));
+    return errorFrame_.view("💔 Something went wrong!\n\n" + run_->startError + "\nPlease check the full logs here " +
+                            run_->logFilePath + " for more information.");
   }
   const std::string body = spinner_.view() + " Fetching details about your current installation\n\n" +
                            "Retrieving information from your primary server might take a few minutes.\n\n" +
                            ui::addScrollBar(viewport_) + "\n\n";
-  return printWithLayout(title, body, ui::Help().shortHelpView({controlBinding(Control::kScroll)}));
+  return frame_.view(body);
 }
 
 }  // namespace otx::wizard

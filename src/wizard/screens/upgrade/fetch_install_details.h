@@ -13,6 +13,7 @@
 #include "ui/viewport.h"
 #include "wizard/run/line_pump.h"
 #include "wizard/run/run_setup.h"
+#include "wizard/screen_frame.h"
 #include "wizard/screens/planning/version_list.h"
 
 namespace otx::wizard {
@@ -70,8 +71,8 @@ class FetchInstallDetails {
   std::shared_ptr<std::vector<std::string>> rows_;
   ui::Spinner spinner_;
   ui::Viewport viewport_;
-  int step_ = 0;
-  int total_ = 0;
+  ScreenFrame frame_;       // while the discovery goes: scrolling
+  ScreenFrame errorFrame_;  // the start error: scrolling and the way out
 };
 
 }  // namespace otx::wizard

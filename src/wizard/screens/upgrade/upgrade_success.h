@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tea/model.h"
+#include "wizard/screen_frame.h"
 
 namespace otx::wizard {
 
@@ -27,6 +28,8 @@ class UpgradeSuccess {
 
  private:
   UpgradeSuccessInfo info_;
+  bool hint_;
+  ScreenFrame frame_;
 };
 
 }  // namespace otx::wizard

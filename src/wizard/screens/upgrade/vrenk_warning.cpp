@@ -1,6 +1,5 @@
 #include "wizard/screens/upgrade/vrenk_warning.h"
 
-#include "ui/help.h"
 #include "wizard/messages.h"
 #include "wizard/toolkit/layout.h"
 
@@ -17,11 +16,6 @@ const char* const kText =
     "Detailed information about how to enable vrenk host key verification for QX code management tools is "
     "included the QX documentation.";
 
-const ui::Binding& returnKey() {
-  static const ui::Binding b({"esc"}, {"ESC:", "return"});
-  return b;
-}
-
 ui::MarkdownRenderer rendererFor(int width) {
   ui::MarkdownOptions options;
   options.wordWrap = width;
@@ -32,7 +26,9 @@ ui::MarkdownRenderer rendererFor(int width) {
 
 }  // namespace
 
-VrenkWarning::VrenkWarning() : renderer_(rendererFor(terminalWidth())) {}
+VrenkWarning::VrenkWarning()
+    : frame_({.title = "WARNING", .helpPage = "", .keys = createKeyLine({{Control::kReturn}})}),
+      renderer_(rendererFor(terminalWidth())) {}
 
 tea::Cmd VrenkWarning::init() {
   return tea::batch({tea::clearScreen(), getDataCmd({kToggledControlsKey, kTotalStepsKey, kCurrentStepKey})});
@@ -44,16 +40,14 @@ tea::Next VrenkWarning::update(const tea::Msg& msg) {
     renderer_ = rendererFor(size->width);
     return tea::stay(tea::clearScreen());
   }
-  auto* key = std::any_cast<tea::KeyMsg>(&msg);
-  if (key && returnKey().matches(*key)) return tea::stay(prevScreenCmd());
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (frame_.matches(Control::kReturn, msg)) return tea::stay(prevScreenCmd());
   return tea::stay();
 }
 
 std::string VrenkWarning::view() const {
   auto text = renderer_.render(kText);
-  ui::Help help;
-  return printWithLayout(getTitle("WARNING", 0, 0), text ? *text : text.error().message(),
-                         help.shortHelpView({returnKey()}));
+  return frame_.view(text ? *text : text.error().message());
 }
 
 }  // namespace otx::wizard

@@ -6,6 +6,7 @@
 
 #include "tea/model.h"
 #include "ui/markdown.h"
+#include "wizard/screen_frame.h"
 
 namespace otx::wizard {
 
@@ -18,6 +19,7 @@ class VrenkWarning {
   std::string view() const;
 
  private:
+  ScreenFrame frame_;
   ui::MarkdownRenderer renderer_;
 };
 
