@@ -90,9 +90,13 @@ struct FakeRunner {
     };
     h.completeRecord = [rec = record](const std::string& started, bool ok,
                                       const std::string& name) -> Result<std::string> {
+      // The newest record written ahead under that name is the run's own.
       const std::string path = std::string(ok ? "data/success_" : "data/fail_") + name;
-      for (const auto& [p, v] : rec->ahead) {
-        if (p == started) rec->saved.emplace_back(path, v);
+      for (auto it = rec->ahead.rbegin(); it != rec->ahead.rend(); ++it) {
+        if (it->first == started) {
+          rec->saved.emplace_back(path, it->second);
+          break;
+        }
       }
       return path;
     };

@@ -41,6 +41,9 @@ bool KeyMap::handles(const tea::KeyMsg& key) const {
   for (int i = 0; i < kControlCount; ++i) {
     if (matches(static_cast<Control>(i), key)) return true;
   }
+  for (const auto& b : passedOn) {
+    if (b.matches(key)) return true;
+  }
   return matchesToggle(key) || matchesHelp(key);
 }
 
@@ -54,6 +57,12 @@ std::vector<Binding> KeyMap::drawn() const {
 KeyMap KeyMap::withHidden(std::initializer_list<Control> controls) const {
   KeyMap m = *this;
   for (Control c : controls) m.offered[indexOf(c)] = c != Control::kBlank;
+  return m;
+}
+
+KeyMap KeyMap::withPassedOn(std::initializer_list<Binding> bindings) const {
+  KeyMap m = *this;
+  m.passedOn.insert(m.passedOn.end(), bindings.begin(), bindings.end());
   return m;
 }
 

@@ -14,7 +14,10 @@
 // the help entry hidden, the third control takes the help entry's place.
 //
 // A key a screen handles but does not show is a hidden control of its map:
-// matched like the others, never drawn. Screens that show one fixed line of
+// matched like the others, never drawn. A key the screen passes on to a
+// widget it embeds (ENTER starting a new line in a text area, ESC going up a
+// folder in a file picker) is a passed-on binding: part of what the screen
+// handles, answered by the widget. Screens that show one fixed line of
 // key help instead ("ENTER: continue | CTRL+W: Warning") build their map with
 // createKeyLine; such a map has no CTRL+K toggle and no help page.
 
@@ -52,6 +55,7 @@ struct KeyMap {
   std::vector<std::vector<ui::Binding>> fullHelpContent;
   std::array<bool, kControlCount> offered{};  // the controls matched, drawn or hidden
   std::vector<ui::Binding> line;  // a fixed key help line; empty for the toggled forms
+  std::vector<ui::Binding> passedOn;  // keys an embedded widget answers; never drawn
   std::string lineSeparator;
 
   std::vector<ui::Binding> shortHelp() const { return shortHelpContent; }
@@ -61,13 +65,16 @@ struct KeyMap {
   // True when `key` triggers control `c` and the screen offers it.
   bool matches(Control c, const tea::KeyMsg& key) const;
   // True when `key` is any key of the map: a control it offers, drawn or
-  // hidden, CTRL+K on a toggled map, CTRL+H when the help entry shows.
+  // hidden, CTRL+K on a toggled map, CTRL+H when the help entry shows, or a
+  // key passed on to an embedded widget.
   bool handles(const tea::KeyMsg& key) const;
   // Every binding the key help draws, in either form.
   std::vector<ui::Binding> drawn() const;
 
   // The map with `controls` matched too but not drawn.
   KeyMap withHidden(std::initializer_list<Control> controls) const;
+  // The map with `bindings` passed on to an embedded widget.
+  KeyMap withPassedOn(std::initializer_list<ui::Binding> bindings) const;
   // A fixed line whose CTRL+K still flips the stored key help state (for the
   // screens that follow), though the line itself does not change.
   KeyMap withToggle() const;

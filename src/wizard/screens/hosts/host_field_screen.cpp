@@ -13,7 +13,8 @@ HostFieldScreen::HostFieldScreen(HostFieldSetup setup)
     : setup_(std::move(setup)),
       frame_({.title = setup_.title,
               .helpPage = setup_.helpPage,
-              .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit}),
+              .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit})
+                          .withPassedOn({ui::TextInput::KeyMap{}.deleteWordBackward}),
               .stepScreen = true}),
       field_(textInput()) {
   field_.setPlaceholder(setup_.placeholder);

@@ -50,7 +50,9 @@ HostListScreen::HostListScreen(HostListSetup setup)
     : setup_(std::move(setup)),
       frame_({.title = setup_.title,
               .helpPage = setup_.helpPage,
-              .keys = createKeyMap({Control::kUpDownNav, Control::kBack, Control::kExit}).withHidden({Control::kNext}),
+              .keys = createKeyMap({Control::kUpDownNav, Control::kBack, Control::kExit})
+                          .withHidden({Control::kNext})
+                          .withPassedOn({ui::TextArea::KeyMap{}.insertNewline, ui::TextArea::KeyMap{}.deleteWordBackward}),
               .stepScreen = true}),
       area_(textArea()) {
   area_.setPrompt(">");

@@ -49,6 +49,13 @@ std::string hints() {
               "ENTER: Select SSH key file");
 }
 
+// CTRL+B on the fixed line; every other key goes to the picker.
+KeyMap pickerKeys() {
+  const ui::FilePickerKeys p{};
+  return createKeyLine({{Control::kBack}})
+      .withPassedOn({p.goToTop, p.goToLast, p.down, p.up, p.pageUp, p.pageDown, p.back, p.open, p.select});
+}
+
 }  // namespace
 
 std::string SshKeyFilePicker::defaultStartFolder() {
@@ -60,7 +67,7 @@ std::string SshKeyFilePicker::defaultStartFolder() {
 SshKeyFilePicker::SshKeyFilePicker(Mode mode, std::string startFolder)
     : picker_(makePicker(std::move(startFolder))),
       mode_(mode),
-      frame_({.title = sshTitle(mode_) + " ", .helpPage = "", .keys = createKeyLine({{Control::kBack}}), .stepScreen = true}) {}
+      frame_({.title = sshTitle(mode_) + " ", .helpPage = "", .keys = pickerKeys(), .stepScreen = true}) {}
 
 // The folder is read once the stored one is known.
 tea::Cmd SshKeyFilePicker::init() {

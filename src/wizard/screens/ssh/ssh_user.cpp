@@ -15,7 +15,8 @@ const char* const kKey = "sshUser";
 SshUser::SshUser(Mode mode)
     : frame_({.title = sshTitle(mode),
               .helpPage = "",
-              .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit}, HelpEntry::kHidden),
+              .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit}, HelpEntry::kHidden)
+                          .withPassedOn({ui::TextInput::KeyMap{}.deleteWordBackward}),
               .stepScreen = true}),
       field_(textInput()) {
   field_.setPlaceholder("ssh_user");

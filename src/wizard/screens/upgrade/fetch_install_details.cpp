@@ -144,9 +144,21 @@ tea::Cmd FetchInstallDetails::start() {
   if (!run_->logFile.empty()) {
     run_->logFilePath = absoluteOrSame(run_->logFile);
   }
+  // The record is on disk before the runner starts, as a plan run's is. It
+  // is the operator's note of what was asked: discovery changes nothing on
+  // the cluster, so a record that cannot be written costs the record only.
+  if (auto ahead = hooks.writeRecordAhead(hooks.paramsFilter(run_->data), run_->fileName)) {
+    run_->started = std::move(*ahead);
+  } else {
+    spdlog::debug("error writing the record of {}: {}", run_->fileName, ahead.error().message());
+  }
   auto args = runner::infraSummaryArgs(run_->hostname, accessArgs(run_->data));
   auto started = hooks.exec(args);
   if (!started) {
+    if (!run_->started.empty()) {
+      if (auto st = hooks.discardRecord(run_->started); !st) spdlog::debug("{}", st.error().message());
+      run_->started.clear();
+    }
     run_->startError = started.error().message();
     run_->phase = Run::Phase::kStartError;
     return {};
@@ -172,9 +184,12 @@ tea::Cmd FetchInstallDetails::takeLines(const PumpMsg& msg) {
 
 tea::Cmd FetchInstallDetails::finish(int exitStatus) {
   run_->phase = Run::Phase::kEnded;
-  const std::string record = outcomeRecordPath(exitStatus == 0, run_->fileName);
-  if (auto st = hooks_->run.saveRecord(hooks_->run.paramsFilter(run_->data), record, run_->logFile); !st) {
-    spdlog::debug("error saving {}: {}", record, st.error().message());
+  // The record written ahead takes its final name, never one already taken.
+  if (!run_->started.empty()) {
+    if (auto done = hooks_->run.completeRecord(run_->started, exitStatus == 0, run_->fileName); !done) {
+      spdlog::debug("error naming the record {}: {}", run_->started, done.error().message());
+      hooks_->run.log(run_->logFile, "The record of this run stays at " + run_->started + ": " + done.error().message());
+    }
   }
   auto judged = judgeDiscovery(exitStatus, run_->fullLog, hooks_->offered);
   if (!judged) {

@@ -53,6 +53,7 @@ class FetchInstallDetails {
     std::string logFile;
     std::string logFilePath;
     std::string fileName;
+    std::string started;  // the record written ahead; empty when it could not be
     std::string startError;
     std::vector<std::string> fullLog;
     std::unique_ptr<LinePump> pump;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/headless.h"
 #include "wizard/messages.h"
+#include "wizard/params_document.h"
 #include "wizard/run/plan_run_test_util.h"
+#include "wizard/session_test_util.h"
 #include "wizard/screens/run/run_failure.h"
 #include "wizard/screens/screen_test_util.h"
 #include "wizard/screens/upgrade/cant_upgrade.h"
@@ -150,6 +154,34 @@ TEST_F(FetchInstallDetailsTest, ASecondDataAnswerStartsASecondRunWithItsOwnRecor
   EXPECT_EQ(w.runner.record->args.size(), 2u);
   EXPECT_EQ(w.runner.record->saved.size(), 2u);
   EXPECT_EQ(w.h.deliveredOf<GotoSubscreenMsg>().size(), 2u);
+}
+
+// The record is written ahead and renamed at the end, as a plan run's: a file
+// already under the name it would take is kept, and the record lands beside it.
+TEST_F(FetchInstallDetailsTest, TheRecordNeverTakesTheNameOfAFileAlreadyThere) {
+  testing::TempWorkDir dir;
+  FakeRunner runner = ran({"Failed", "x"}, 1);
+  RunHooks hooks = runner.hooks();
+  const RunHooks real = RunHooks::real();
+  hooks.saveRecord = real.saveRecord;
+  hooks.writeRecordAhead = real.writeRecordAhead;
+  hooks.completeRecord = real.completeRecord;
+  hooks.discardRecord = real.discardRecord;
+  const std::string name = paramsFileName(ParamsJob::kUpgrade, hooks.now());
+  std::filesystem::create_directory("data");
+  std::filesystem::permissions("data", std::filesystem::perms::owner_all);
+  testing::writeText("data/fail_" + name, "planted");
+
+  Headless<FetchInstallDetails> h(FetchInstallDetails({.run = hooks, .offered = kOffered, .downloadPage = ""}));
+  h.init().send(ReceiveDataMsg{operatorValues()});
+
+  ASSERT_EQ(h.deliveredOf<GotoSubscreenMsg>().size(), 1u);
+  EXPECT_EQ(testing::readText("data/fail_" + name), "planted");
+  const std::string beside = "data/fail_" + name.substr(0, name.size() - 5) + "_2.json";
+  ASSERT_TRUE(std::filesystem::exists(beside));
+  EXPECT_TRUE(shows(testing::readText(beside), "typed.example.test")) << testing::readText(beside);
+  EXPECT_EQ(testing::modeOf(beside), 0600u);
+  EXPECT_FALSE(std::filesystem::exists("data/started_" + name));
 }
 
 }  // namespace
