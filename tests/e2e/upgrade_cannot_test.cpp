@@ -2,6 +2,8 @@
 // screen, its details, and no way on but out. A summary result that cannot be
 // read ends the program with the reason in the log and the terminal restored.
 
+#include <fstream>
+
 #include "upgrade_walk_fixture.h"
 
 namespace otx::testing {
