@@ -24,10 +24,9 @@ std::string readAll(const fs::path& path) {
 }
 
 void WizardE2eTest::SetUp() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-  std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
-  work_ = fs::temp_directory_path() / ("otx-e2e-" + name + "-" + std::to_string(std::random_device{}()));
+  // A short name: screens show paths in this folder, and a long one would
+  // wrap their texts differently from one test to the next.
+  work_ = fs::temp_directory_path() / ("otx-e2e-" + std::to_string(std::random_device{}()));
   fs::create_directories(work_);
   configHome_ = work_ / "config";
 }

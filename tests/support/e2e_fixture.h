@@ -1,6 +1,6 @@
 #pragma once
 // What the end-to-end tests share: a fresh working folder
-// named after the test, the program under test and the runner stand-in found
+// of its own for each test, the program under test and the runner stand-in found
 // through the test's environment, the options that start the wizard in a
 // pseudo-terminal there, and readers of what a run leaves behind.
 //
