@@ -41,7 +41,9 @@ set(OTX_EMULATOR_SKIPPED_runner_tests
   ProjectFolderTest.MissingFolderIsCreatedWithEveryArchiveEntry
   ProjectArchive.UnpacksFoldersAndFilesWithTheirModes
   # Host-name lookups of this machine as Wine reports them.
-  InventoryTest.*)
+  InventoryTest.*
+  # The runner stand-in is a /bin/sh script, as for ExecSarvik above.
+  SecretArgs.NoSecretReachesTheFlagsLineOrTheDebugLine)
 
 set(OTX_EMULATOR_SKIPPED_ui_tests
   # Symbolic links cannot be made under Wine (the C++ library reports them
@@ -75,4 +77,9 @@ set(OTX_EMULATOR_SKIPPED_wizard_tests
   # Windows a raised signal ends the process, as a console's close does.
   OutcomeRecord.*
   # Unix modes of the outcome record and its folder (Windows: ACLs, not yet set).
-  ParamsDocumentTest.SavedFormIsPrivateSortedTabIndentedAndHoldsThePasswordForItsOwner)
+  ParamsDocumentTest.SavedFormIsPrivateSortedTabIndentedAndHoldsThePasswordForItsOwner
+  FetchInstallDetailsTest.TheRecordNeverTakesTheNameOfAFileAlreadyThere
+  # Which records load is decided by Unix modes (a record others may write is
+  # refused), and one record's name holds an escape character, which Windows
+  # file names cannot.
+  LoadSessionTest.RecordsThatWillNotLoadAreListedWithTheirReason)
