@@ -138,11 +138,14 @@ TEST(OutcomeRecord, TheSignalsOfARunWriteTheFailureRecordOnceAndNothingElseSeesT
   }
   watch.stop();
   EXPECT_TRUE(watch.hungUp());
+  // Read before taking `mu`: the watch takes its own lock and then, in the
+  // writer above, `mu`; holding `mu` while asking the watch would invert that order.
+  const std::string written = watch.writtenPath();
   std::lock_guard lock(mu);
   EXPECT_FALSE(ordinarySaw);
   EXPECT_EQ(writes, 1);
-  EXPECT_EQ(watch.writtenPath(), std::string("data/fail_") + kName);
-  EXPECT_NE(testing::readText(watch.writtenPath()).find("qx.example.com"), std::string::npos);
+  EXPECT_EQ(written, std::string("data/fail_") + kName);
+  EXPECT_NE(testing::readText(written).find("qx.example.com"), std::string::npos);
 }
 
 TEST(OutcomeRecord, AStoppedWatchWritesNothingAndHoldsNothing) {
