@@ -16,6 +16,7 @@ using otx::testing::Headless;
 using testing::FakeRunner;
 using testing::OutcomeProbe;
 using testing::shows;
+using testing::showsWrapped;
 using PlanRunScreenTest = testing::ScreenTest;
 
 RunSetup testSetup() {
@@ -149,8 +150,10 @@ TEST_F(PlanRunScreenTest, AStartErrorShowsWhyAndOffersOnlyTheWayOut) {
   const std::string v = h.view();
   EXPECT_TRUE(shows(v, "Progress: 98%")) << v;
   EXPECT_TRUE(shows(v, "💔 Something went wrong!\n\nerror getting Sarvik project path: no home\n"));
-  EXPECT_TRUE(shows(v, "Please check the full logs here "));
-  EXPECT_TRUE(shows(v, "OTXLog_1.log for more information."));
+  // The log's path is as long as the folder the test runs in: the notice
+  // wraps wherever that puts it.
+  const std::string logPath = std::filesystem::absolute("OTXLog_1.log").string();
+  EXPECT_TRUE(showsWrapped(v, "Please check the full logs here " + logPath + " for more information.")) << v;
   EXPECT_TRUE(shows(v, "CTRL+E: exit"));
   EXPECT_TRUE(runner.record->saved.empty());
   h.key("enter").key("down");

@@ -1,6 +1,6 @@
 #pragma once
 // What screen tests share: a fixture that fixes the terminal size the layout
-// helpers draw for, a text search in a view, and the last values a screen saved.
+// helpers draw for, text searches in a view, and the last values a screen saved.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,21 @@ class ScreenTest : public ::testing::Test {
 
 inline bool shows(const std::string& view, const std::string& text) {
   return view.find(text) != std::string::npos;
+}
+
+// The text without its spaces and line breaks.
+inline std::string unspaced(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n') out += c;
+  }
+  return out;
+}
+
+// Whether `view` shows `text` wherever the screen's wrapping broke its lines
+// (between words, or inside a path as long as the folder it lies in).
+inline bool showsWrapped(const std::string& view, const std::string& text) {
+  return unspaced(view).find(unspaced(text)) != std::string::npos;
 }
 
 template <class M>
