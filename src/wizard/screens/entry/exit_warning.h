@@ -3,25 +3,13 @@
 // screen underneath reloads its values; leaving quits (the session record is
 // written on the way out).
 
-#include <string>
-
-#include "tea/model.h"
-#include "ui/selection_list.h"
-#include "wizard/screen_frame.h"
+#include "wizard/screens/choice_screen.h"
 
 namespace otx::wizard {
 
-class ExitWarning {
+class ExitWarning : public ChoiceScreen {
  public:
   ExitWarning();
-
-  tea::Cmd init();
-  tea::Next update(const tea::Msg& msg);
-  std::string view() const;
-
- private:
-  ScreenFrame frame_;
-  ui::SelectionList choices_;
 };
 
 }  // namespace otx::wizard

@@ -4,30 +4,16 @@
 // workflow's first step.
 
 #include <functional>
-#include <string>
 
 #include "tea/model.h"
-#include "ui/selection_list.h"
-#include "wizard/screen_frame.h"
+#include "wizard/screens/choice_screen.h"
 
 namespace otx::wizard {
 
-class InstallType {
+class InstallType : public ChoiceScreen {
  public:
   // `sessionList` builds the list opened by the "Load" choice.
   explicit InstallType(std::function<tea::Model()> sessionList);
-
-  tea::Cmd init();
-  tea::Next update(const tea::Msg& msg);
-  std::string view() const;
-
- private:
-  tea::Cmd choose();
-  Values dataToSave() const;
-
-  ScreenFrame frame_;
-  ui::SelectionList choices_;
-  std::function<tea::Model()> sessionList_;
 };
 
 }  // namespace otx::wizard

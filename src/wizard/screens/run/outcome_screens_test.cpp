@@ -108,9 +108,9 @@ TEST_F(OutcomeScreensTest, RetryChoicesSwitchWithEitherArrow) {
   EXPECT_FALSE(shows(h.view(), "Progress"));
   EXPECT_TRUE(shows(h.view(), "[*] Yes, I want to start a new install setup."));
   h.key("up");
-  EXPECT_EQ(h.model().position(), 1);
+  EXPECT_EQ(h.model().selected(), 1);
   h.key("down");
-  EXPECT_EQ(h.model().position(), 0);
+  EXPECT_EQ(h.model().selected(), 0);
   h.key("down");
   EXPECT_TRUE(shows(h.view(), "[*] No, I want to review my existing setup details and retry installation."));
 }

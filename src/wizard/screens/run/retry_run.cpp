@@ -31,37 +31,26 @@ RetryTexts textsOf(Mode mode) {
 
 }  // namespace
 
-RetryRun::RetryRun(Mode mode)
-    : mode_(mode),
-      frame_({.title = textsOf(mode).title,
-              .helpPage = {},
-              .keys = createKeyMap({Control::kUpDownNav, Control::kContinue, Control::kBack, Control::kExit},
-                                   HelpEntry::kHidden),
-              .saveToggleAtOnce = true}),
-      choices_({textsOf(mode).fresh, textsOf(mode).review}) {}
-
-tea::Cmd RetryRun::init() { return tea::batch({tea::clearScreen(), frame_.request({})}); }
-
 // Each message of a choice is handled before the next is sent: the store is
 // emptied before the workflow restarts, and the workflow is set before the
 // jump to its version step.
-tea::Next RetryRun::update(const tea::Msg& msg) {
-  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
-  if (choices_.update(msg)) return tea::stay();
-  const std::string workflow = textsOf(mode_).workflow;
-  if (frame_.matches(Control::kContinue, msg)) {
-    if (choices_.selected() == 0) {
-      return tea::stay(tea::sequence({clearDataCmd(), setWorkflowCmd(workflow), exitSubscreensCmd()}));
-    }
-    return tea::stay(tea::sequence({setWorkflowCmd(workflow), goToScreenCmd("version"), exitSubscreensCmd()}));
-  }
-  if (frame_.matches(Control::kBack, msg)) return tea::stay(prevScreenCmd());
-  if (frame_.matches(Control::kExit, msg)) {
-    return tea::stay(tea::batch({saveDataCmd(frame_.save({})), goToWarningScreenCmd()}));
-  }
-  return tea::stay();
-}
-
-std::string RetryRun::view() const { return frame_.view(textsOf(mode_).intro + choices_.view()); }
+RetryRun::RetryRun(Mode mode)
+    : ChoiceScreen({
+          .frame = {.title = textsOf(mode).title,
+                    .helpPage = {},
+                    .keys = createKeyMap({Control::kUpDownNav, Control::kContinue, Control::kBack, Control::kExit},
+                                         HelpEntry::kHidden),
+                    .saveToggleAtOnce = true},
+          .rows = {textsOf(mode).fresh, textsOf(mode).review},
+          .body = questionThenList(textsOf(mode).intro),
+          .clearsOnInit = true,
+          .choose =
+              [workflow = std::string(textsOf(mode).workflow)](int row, const Values&) {
+                if (row == 0) return tea::sequence({clearDataCmd(), setWorkflowCmd(workflow), exitSubscreensCmd()});
+                return tea::sequence({setWorkflowCmd(workflow), goToScreenCmd("version"), exitSubscreensCmd()});
+              },
+          .back = [](const Values&) { return prevScreenCmd(); },
+          .exit = [](Values saved) { return tea::batch({saveDataCmd(std::move(saved)), goToWarningScreenCmd()}); },
+      }) {}
 
 }  // namespace otx::wizard

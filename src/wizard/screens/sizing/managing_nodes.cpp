@@ -1,10 +1,8 @@
 #include "wizard/screens/sizing/managing_nodes.h"
 
 #include <array>
+#include <optional>
 #include <utility>
-
-#include "wizard/messages.h"
-#include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
 namespace {
@@ -33,38 +31,29 @@ std::string managedNodeCount(std::string_view option) {
   return {};
 }
 
-ManagingNodes::ManagingNodes()
-    : frame_({.title = "Install - Managing nodes",
-              .helpPage = "managingNodes.md",
-              .keys = createKeyMap({Control::kUpDownNav, Control::kContinue, Control::kBack, Control::kExit}),
-              .stepScreen = true}),
-      choices_(optionTexts()) {}
-
-tea::Cmd ManagingNodes::init() { return frame_.request({kOptionKey, kCountKey}); }
-
 // ENTER saves before moving on, so the next step's condition reads the new
 // count; going back or leaving needs no such order.
-tea::Next ManagingNodes::update(const tea::Msg& msg) {
-  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
-  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
-    if (auto option = readText(data->values, kOptionKey)) choices_.selectOption(*option);
-    return tea::stay();
-  }
-  if (choices_.update(msg)) return tea::stay();
-  if (frame_.matches(Control::kContinue, msg)) {
-    return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
-  }
-  if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
-  return tea::stay();
-}
-
-Values ManagingNodes::dataToSave() const {
-  const std::string& option = choices_.selectedOption();
-  return frame_.save({{kOptionKey, option}, {kCountKey, managedNodeCount(option)}});
-}
-
-std::string ManagingNodes::view() const {
-  return frame_.view("How many nodes do you plan on managing?\n\n" + choices_.view());
-}
+ManagingNodes::ManagingNodes()
+    : ChoiceScreen({
+          .frame = {.title = "Install - Managing nodes",
+                    .helpPage = "managingNodes.md",
+                    .keys = createKeyMap({Control::kUpDownNav, Control::kContinue, Control::kBack, Control::kExit}),
+                    .stepScreen = true},
+          .rows = optionTexts(),
+          .body = questionThenList("How many nodes do you plan on managing?\n\n"),
+          .storeKeys = {kOptionKey, kCountKey},
+          .storedRow = [](const Values& v) -> std::optional<int> {
+            auto option = readText(v, kOptionKey);
+            for (std::size_t i = 0; option && i < kOptions.size(); ++i) {
+              if (kOptions[i].first == *option) return static_cast<int>(i);
+            }
+            return std::nullopt;
+          },
+          .answer =
+              [](int row) {
+                const std::string option(kOptions[static_cast<std::size_t>(row)].first);
+                return Values{{kOptionKey, option}, {kCountKey, managedNodeCount(option)}};
+              },
+      }) {}
 
 }  // namespace otx::wizard

@@ -6,28 +6,16 @@
 #include <string>
 #include <string_view>
 
-#include "tea/model.h"
-#include "ui/selection_list.h"
-#include "wizard/screen_frame.h"
+#include "wizard/screens/choice_screen.h"
 
 namespace otx::wizard {
 
 // The count an option text stands for; "" for a text that is no option.
 std::string managedNodeCount(std::string_view option);
 
-class ManagingNodes {
+class ManagingNodes : public ChoiceScreen {
  public:
   ManagingNodes();
-
-  tea::Cmd init();
-  tea::Next update(const tea::Msg& msg);
-  std::string view() const;
-
- private:
-  Values dataToSave() const;
-
-  ScreenFrame frame_;
-  ui::SelectionList choices_;
 };
 
 }  // namespace otx::wizard

@@ -2,11 +2,8 @@
 // The installation must be converted before it can be upgraded: shows the
 // discovered components and asks whether to look at the changes.
 
-#include <string>
-
-#include "tea/model.h"
-#include "ui/selection_list.h"
-#include "wizard/screen_frame.h"
+#include "tea/cmd.h"
+#include "wizard/screens/choice_screen.h"
 
 namespace otx::wizard {
 
@@ -17,18 +14,9 @@ inline constexpr const char* kSshAccessStepName = "sshcredentials";
 // In order: the workflow restarts, then the SSH access step shows.
 tea::Cmd backToSshAccessCmd();
 
-class ConversionRequired {
+class ConversionRequired : public ChoiceScreen {
  public:
   ConversionRequired();
-
-  tea::Cmd init();
-  tea::Next update(const tea::Msg& msg);
-  std::string view() const;
-
- private:
-  ScreenFrame frame_;
-  ui::SelectionList choices_;
-  std::string currentInfo_;
 };
 
 }  // namespace otx::wizard

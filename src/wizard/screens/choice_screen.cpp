@@ -1,0 +1,54 @@
+#include "wizard/screens/choice_screen.h"
+
+#include <utility>
+
+#include "wizard/messages.h"
+
+namespace otx::wizard {
+
+std::function<std::string(const std::string&, int, const Values&)> questionThenList(std::string question) {
+  return [question = std::move(question)](const std::string& list, int, const Values&) { return question + list; };
+}
+
+ChoiceScreen::ChoiceScreen(ChoiceSetup setup)
+    : setup_(std::make_shared<const ChoiceSetup>(std::move(setup))),
+      frame_(setup_->frame),
+      choices_(setup_->rows) {}
+
+tea::Cmd ChoiceScreen::init() {
+  std::vector<tea::Cmd> cmds;
+  if (setup_->clearsOnInit) cmds.push_back(tea::clearScreen());
+  if (setup_->asksStore) cmds.push_back(frame_.request(setup_->storeKeys));
+  if (cmds.size() == 1) return std::move(cmds.front());
+  return cmds.empty() ? tea::Cmd{} : tea::batch(std::move(cmds));
+}
+
+tea::Next ChoiceScreen::update(const tea::Msg& msg) {
+  if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
+  if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
+    stored_ = data->values;
+    if (setup_->storedRow) {
+      if (auto row = setup_->storedRow(stored_)) choices_.select(*row);
+    }
+    return tea::stay(setup_->clearsOnData ? tea::clearScreen() : tea::Cmd{});
+  }
+  if (choices_.update(msg)) return tea::stay();
+  if (frame_.matches(Control::kContinue, msg)) {
+    if (setup_->choose) return tea::stay(setup_->choose(choices_.selected(), saved()));
+    return tea::stay(saveThen(saved(), nextScreenCmd()));
+  }
+  if (setup_->back && frame_.matches(Control::kBack, msg)) return tea::stay(setup_->back(saved()));
+  if (setup_->exit && frame_.matches(Control::kExit, msg)) return tea::stay(setup_->exit(saved()));
+  if (auto left = frame_.leave(msg, [this] { return saved(); })) return tea::stay(std::move(*left));
+  return tea::stay();
+}
+
+Values ChoiceScreen::saved() const {
+  return frame_.save(setup_->answer ? setup_->answer(choices_.selected()) : Values{});
+}
+
+std::string ChoiceScreen::view() const {
+  return frame_.view(setup_->body(choices_.view(), choices_.selected(), stored_));
+}
+
+}  // namespace otx::wizard
