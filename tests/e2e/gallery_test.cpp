@@ -55,14 +55,14 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   EXPECT_TRUE(s.cell(0, 0).reverse);    // the current section
   EXPECT_FALSE(s.cell(0, 10).reverse);  // "Input"
   EXPECT_TRUE(footerReads(s, "q quit"));
-  EXPECT_NE(d.screenText().find("CTRL+K: show keyboard shortcuts"), std::string::npos);
+  EXPECT_TRUE(d.waitFor("CTRL+K: show keyboard shortcuts")) << d.screenText();
 
   // The choice list and a log with its scroll bar.
   d.press("tab");
   ASSERT_TRUE(d.waitFor("[*] Yes, I would like to set up"));
   d.press("down");
   ASSERT_TRUE(d.waitFor("[ ] Yes, I would like to set up"));
-  EXPECT_NE(d.screenText().find("[*] No, I do not want"), std::string::npos);
+  EXPECT_TRUE(d.waitFor("[*] No, I do not want")) << d.screenText();
   EXPECT_TRUE(footerReads(s, "↓ down"));
 
   // Text fields: typing, a refused keystroke, password echo.
@@ -75,11 +75,11 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   d.press("down");
   d.type("12a3");
   ASSERT_TRUE(d.waitFor("Count    > 123"));
-  EXPECT_NE(d.screenText().find("count: ok"), std::string::npos);
+  EXPECT_TRUE(d.waitFor("count: ok")) << d.screenText();
   d.press("down");
   d.type("s3cr3t");
   ASSERT_TRUE(d.waitFor("password: 6 characters"));
-  EXPECT_NE(d.screenText().find("Password > ******"), std::string::npos);
+  EXPECT_TRUE(d.waitFor("Password > ******")) << d.screenText();
   EXPECT_EQ(d.output().find("s3cr3t"), std::string::npos);
 
   // Text area: lines and the cursor position.
@@ -89,7 +89,7 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   d.press("enter");
   d.type("b.example.com");
   ASSERT_TRUE(d.waitFor("line 2, column 14"));
-  EXPECT_NE(d.screenText().find("> a.example.com\n> b.example.com"), std::string::npos);
+  EXPECT_TRUE(d.waitFor("> a.example.com\n> b.example.com")) << d.screenText();
 
   // Spinners turn by themselves.
   d.press("tab");
@@ -110,7 +110,7 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
   // The wizard's help pages, rendered for the terminal.
   d.press("tab");
   ASSERT_TRUE(d.waitFor("P1Compilers.md (1/24)"));
-  EXPECT_NE(d.screenText().find("Compilers"), std::string::npos);
+  EXPECT_TRUE(d.waitFor("Compilers")) << d.screenText();
   d.press("up");
   ASSERT_TRUE(d.waitFor("(24/24)"));
 

@@ -12,8 +12,8 @@ TEST_F(InstallRunTest, AFailureCanBeRetriedWithTheAnswersKeptOrFromScratch) {
   PtyDriver d(wizard("failure"));
   ASSERT_NO_FATAL_FAILURE(walkToTheRun(d));
   ASSERT_TRUE(d.waitFor("Your installation is incomplete.", std::chrono::seconds(15))) << d.screenText();
-  EXPECT_NE(d.screenText().find("Progress: Interrupted"), std::string::npos);
-  EXPECT_NE(d.screenText().find("did not complete on qx1.example.com"), std::string::npos) << d.screenText();
+  EXPECT_TRUE(d.waitFor("Progress: Interrupted")) << d.screenText();
+  EXPECT_TRUE(d.waitFor("did not complete on qx1.example.com")) << d.screenText();
   ASSERT_EQ(records().size(), 1u);
   EXPECT_TRUE(records()[0].starts_with("fail_install_"));
 

@@ -13,7 +13,7 @@ TEST_F(InstallRunTest, AFullInstallEndsOnTheSuccessScreenAndLeavesItsRecordAndLo
   PtyDriver d(wizard("slow"));
   ASSERT_NO_FATAL_FAILURE(walkToTheRun(d));
   ASSERT_TRUE(d.waitFor("Installing Quarion...", std::chrono::seconds(10))) << d.screenText();
-  EXPECT_NE(d.screenText().find("Progress: 98%"), std::string::npos);
+  EXPECT_TRUE(d.waitFor("Progress: 98%")) << d.screenText();
   ASSERT_TRUE(d.waitFor("🔨 Starting preflight checks", std::chrono::seconds(10))) << d.screenText();
   ASSERT_TRUE(d.waitFor("You successfully installed Quarion!", std::chrono::seconds(30))) << d.screenText();
   const std::string screen = d.screenText();

@@ -60,15 +60,15 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     PtyDriver d(wizard());
     ASSERT_TRUE(d.waitFor("What would you like to do?", std::chrono::seconds(10)));
     EXPECT_TRUE(d.screen().altScreen());
-    EXPECT_NE(d.screenText().find("Welcome to Tolvane Installation Manager"), std::string::npos);
-    EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
+    EXPECT_TRUE(d.waitFor("Welcome to Tolvane Installation Manager")) << d.screenText();
+    EXPECT_TRUE(d.waitFor("[*] Install")) << d.screenText();
 
     d.press("enter");
     ASSERT_TRUE(d.waitFor("Install - Managing nodes"));
     EXPECT_TRUE(d.waitFor("[*] Fewer than 2,000 nodes"));
     d.press("ctrl+b");
     ASSERT_TRUE(d.waitFor("What would you like to do?"));
-    EXPECT_NE(d.screenText().find("[*] Install"), std::string::npos);
+    EXPECT_TRUE(d.waitFor("[*] Install")) << d.screenText();
 
     d.press("down");
     // Only while Upgrade is highlighted.
@@ -76,7 +76,7 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     d.press("up");
     d.press("ctrl+h");
     ASSERT_TRUE(d.waitFor("Press any key to return"));
-    EXPECT_NE(d.screenText().find("- Help"), std::string::npos);
+    EXPECT_TRUE(d.waitFor("- Help")) << d.screenText();
     d.press("x");
     ASSERT_TRUE(d.waitUntil([](const otx::testing::VtScreen& s) {
       return s.text().find("- Help") == std::string::npos;

@@ -10,6 +10,17 @@ std::function<std::string(const std::string&, int, const Values&)> questionThenL
   return [question = std::move(question)](const std::string& list, int, const Values&) { return question + list; };
 }
 
+std::function<std::optional<int>(const Values&)> storedYesNo(std::string key) {
+  return [key = std::move(key)](const Values& values) -> std::optional<int> {
+    if (auto yes = readBool(values, key)) return *yes ? 0 : 1;
+    return std::nullopt;
+  };
+}
+
+std::function<Values(int)> yesNoAnswer(std::string key) {
+  return [key = std::move(key)](int row) { return Values{{key, row == 0}}; };
+}
+
 ChoiceScreen::ChoiceScreen(ChoiceSetup setup)
     : setup_(std::make_shared<const ChoiceSetup>(std::move(setup))),
       frame_(setup_->frame),

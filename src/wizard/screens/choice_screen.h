@@ -60,6 +60,11 @@ struct ChoiceSetup {
 // A body that is the question followed by the list.
 std::function<std::string(const std::string&, int, const Values&)> questionThenList(std::string question);
 
+// A yes-or-no question whose answer is stored as a boolean under `key`, the
+// first row meaning yes: the row a stored answer highlights, and what a row saves.
+std::function<std::optional<int>(const Values&)> storedYesNo(std::string key);
+std::function<Values(int)> yesNoAnswer(std::string key);
+
 class ChoiceScreen {
  public:
   explicit ChoiceScreen(ChoiceSetup setup);

@@ -20,11 +20,8 @@ DisasterRecovery::DisasterRecovery()
               "You can set up disaster recovery to help ensure your systems can fail over to a replica of "
               "your primary server.\n\nDo you want to set up disaster recovery for this QX installation?\n\n"),
           .storeKeys = {kKey},
-          .storedRow = [](const Values& v) -> std::optional<int> {
-            if (auto on = readBool(v, kKey)) return *on ? 0 : 1;
-            return std::nullopt;
-          },
-          .answer = [](int row) { return Values{{kKey, row == 0}}; },
+          .storedRow = storedYesNo(kKey),
+          .answer = yesNoAnswer(kKey),
       }) {}
 
 }  // namespace otx::wizard

@@ -23,11 +23,8 @@ SshAccessChoice::SshAccessChoice(Mode mode)
                                    " QX, you must be an SSH user with superuser privileges.\n\n"
                                    "Is SSH authentication required for access to your remote servers?\n\n"),
           .storeKeys = {kKey},
-          .storedRow = [](const Values& v) -> std::optional<int> {
-            if (auto required = readBool(v, kKey)) return *required ? 0 : 1;
-            return std::nullopt;
-          },
-          .answer = [](int row) { return Values{{kKey, row == 0}}; },
+          .storedRow = storedYesNo(kKey),
+          .answer = yesNoAnswer(kKey),
       }) {}
 
 }  // namespace otx::wizard
