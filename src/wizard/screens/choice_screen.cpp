@@ -27,11 +27,8 @@ ChoiceScreen::ChoiceScreen(ChoiceSetup setup)
       choices_(setup_->rows) {}
 
 tea::Cmd ChoiceScreen::init() {
-  std::vector<tea::Cmd> cmds;
-  if (setup_->clearsOnInit) cmds.push_back(tea::clearScreen());
-  if (setup_->asksStore) cmds.push_back(frame_.request(setup_->storeKeys));
-  if (cmds.size() == 1) return std::move(cmds.front());
-  return cmds.empty() ? tea::Cmd{} : tea::batch(std::move(cmds));
+  return tea::batch({setup_->clearsOnInit ? tea::clearScreen() : tea::Cmd{},
+                     setup_->asksStore ? frame_.request(setup_->storeKeys) : tea::Cmd{}});
 }
 
 tea::Next ChoiceScreen::update(const tea::Msg& msg) {
