@@ -11,6 +11,7 @@
 #include "cli/program_info.h"
 #include "runner/exec_sarvik.h"
 #include "runner/infra_summary.h"
+#include "runner/param_keys.h"
 #include "runner/plan_action.h"
 #include "runner/shown_text.h"
 
@@ -35,8 +36,8 @@ Result<hostnameJSON> decodeHostnameJSON(const std::string& compact) {
   if (!parsed || !parsed->is_object()) return fail("parameters are not a JSON object");
   const nlohmann::json& doc = *parsed;
   hostnameJSON out;
-  const std::pair<const char*, std::string*> fields[] = {{"primary_host", &out.primaryHost},
-                                                         {"version", &out.qxVersion}};
+  const std::pair<const char*, std::string*> fields[] = {{runner::kPrimaryHostKey, &out.primaryHost},
+                                                         {runner::kVersionKey, &out.qxVersion}};
   for (const auto& [key, target] : fields) {
     auto it = doc.find(key);
     if (it == doc.end() || it->is_null()) continue;

@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include "base/json_parse.h"
+#include "runner/param_keys.h"
 
 namespace otx::runner {
 namespace {
@@ -59,13 +60,13 @@ InfraSummary decodeSummary(const json& v) {
   InfraSummary s;
   if (v.is_null()) return s;
   requireObject(v, "\"value\"");
-  readText(v, "qx_version", s.qxVersion);
-  readText(v, "primary_host", s.primaryHost);
-  readText(v, "replica_host", s.primaryReplica);
-  readTextList(v, "compilers", s.compilers);
-  readText(v, "primary_postgresql_host", s.databaseHost);
-  readText(v, "replica_postgresql_host", s.databaseReplica);
-  readBool(v, "convert_required", s.convertRequired);
+  readText(v, kQxVersionKey, s.qxVersion);
+  readText(v, kPrimaryHostKey, s.primaryHost);
+  readText(v, kReplicaHostKey, s.primaryReplica);
+  readTextList(v, kCompilersKey, s.compilers);
+  readText(v, kPrimaryPostgresqlHostKey, s.databaseHost);
+  readText(v, kReplicaPostgresqlHostKey, s.databaseReplica);
+  readBool(v, kConvertRequiredKey, s.convertRequired);
   return s;
 }
 

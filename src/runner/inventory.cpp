@@ -6,6 +6,7 @@
 #include "platform/filesystem.h"
 #include "platform/host_lookup.h"
 #include "runner/json_value.h"
+#include "runner/param_keys.h"
 
 namespace otx::runner {
 
@@ -84,7 +85,7 @@ Status deleteInventoryFile() {
 }
 
 std::optional<std::string> localInventoryHost(std::string_view params) {
-  auto primary = getJSONValue(params, "primary_host");
+  auto primary = getJSONValue(params, kPrimaryHostKey);
   if (!primary) return std::nullopt;
   if (!isPlainHostText(*primary)) {
     spdlog::debug("primary_host is not a plain host name; no local inventory");

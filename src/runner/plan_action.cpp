@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "runner/exec_sarvik.h"
 #include "runner/inventory.h"
+#include "runner/param_keys.h"
 
 namespace otx::runner {
 namespace {
@@ -123,7 +124,7 @@ Status runQxadmAction(std::string_view actionName, std::string_view params, cons
   // that does not parse may be a secret.
   std::string compact = compactJson(params);
   spdlog::info("\n{} Quarion with {}...", action->verb,
-               shownText(maskJsonField(params, "console_password", kSecretMask)));
+               shownText(maskJsonField(params, kConsolePasswordKey, kSecretMask)));
   if (auto st = hooks.prepareInventory(params); !st) {
     spdlog::error("{}", shownText(st.error().message()));
     return fail(failure);

@@ -4,6 +4,7 @@
 
 #include "base/json_text.h"
 #include "base/terminal_text.h"
+#include "runner/param_keys.h"
 
 namespace otx::runner {
 
@@ -44,7 +45,7 @@ std::vector<std::string> maskSecretArgs(const std::vector<std::string>& args) {
       }
     } else if (arg == "--params" && i + 1 < args.size()) {
       masked.push_back(arg);
-      masked.push_back(maskJsonField(args[++i], "console_password", kSecretMask));
+      masked.push_back(maskJsonField(args[++i], kConsolePasswordKey, kSecretMask));
     } else {
       masked.push_back(arg);
     }

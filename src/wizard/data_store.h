@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/param_keys.h"
+
 namespace otx::wizard {
 
 using Values = std::map<std::string, std::any>;
@@ -20,18 +22,54 @@ using Strings = std::vector<std::string>;
 using StringMap = std::map<std::string, std::string>;
 using AnyList = std::vector<std::any>;
 
-// Keys the engine itself reads or writes.
+// Every key of the store, named once. The answers that become the plan's
+// parameter document keep the document's own names.
+using runner::kCompilerHostsKey;
+using runner::kCompilersKey;
+using runner::kConsolePasswordKey;
+using runner::kConvertRequiredKey;
+using runner::kDisasterRecoveryEnabledKey;
+using runner::kDnsAltNamesKey;
+using runner::kDownloadModeKey;
+using runner::kManagedNodeCountKey;
+using runner::kPrimaryHostKey;
+using runner::kPrimaryPostgresqlHostKey;
+using runner::kQxVersionKey;
+using runner::kReplicaHostKey;
+using runner::kReplicaPostgresqlHostKey;
+using runner::kVersionKey;
+
+// The engine's own.
 inline constexpr const char* kConfigKey = "config";
 inline constexpr const char* kToggledControlsKey = "toggled_controls_state";
 inline constexpr const char* kTotalStepsKey = "totalSteps";
 inline constexpr const char* kCurrentStepKey = "currentStep";
 inline constexpr const char* kWorkflowKey = "workflow";
 inline constexpr const char* kInstallTypeKey = "installType";
-inline constexpr const char* kSshPasswordKey = "sshPassword";
-inline constexpr const char* kSshPasswordEncryptedKey = "sshPassword_encrypted";
 // Entries of "config".
 inline constexpr const char* kConfigVersion = "otx_version";
 inline constexpr const char* kConfigLogFile = "OTXLog";
+
+// Sizing.
+inline constexpr const char* kManagedNodesOptionKey = "managedNodesOption";
+inline constexpr const char* kCompilerCalculationKey = "compilerCalculation";
+inline constexpr const char* kCompilerCountKey = "p1_compiler_count";
+inline constexpr const char* kSuggestedCompilerCountKey = "p1_suggested_compiler_count";
+
+// SSH access.
+inline constexpr const char* kSshCredentialsRequiredKey = "sshCredentialsRequired";
+inline constexpr const char* kSshUserKey = "sshUser";
+inline constexpr const char* kSshCredTypeKey = "sshCredType";
+inline constexpr const char* kSshKeyPathKey = "sshKeyPath";
+inline constexpr const char* kSshPasswordKey = "sshPassword";
+inline constexpr const char* kSshPasswordEncryptedKey = "sshPassword_encrypted";
+// The folder the key file picker shows.
+inline constexpr const char* kKeyFolderKey = "currentPath";
+
+// Upgrade: what discovery found and the version chosen.
+inline constexpr const char* kCurrentVersionKey = "current_version";
+inline constexpr const char* kInstallationDetailsKey = "installation_details";
+inline constexpr const char* kUpgradeVersionKey = "upgrade_version";
 
 // Typed reads: nullopt when the key is missing or holds another kind.
 std::optional<std::string> readText(const Values& values, const std::string& key);

@@ -74,8 +74,8 @@ std::string paramsRunForm(const Values& filtered) {
 }
 
 std::string createParamsJSON(Values filtered) {
-  filtered.erase("managed_node_count");
-  filtered.erase("disaster_recovery_enabled");
+  filtered.erase(kManagedNodeCountKey);
+  filtered.erase(kDisasterRecoveryEnabledKey);
   return paramsRunForm(filtered);
 }
 

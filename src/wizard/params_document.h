@@ -23,11 +23,9 @@ namespace otx::wizard {
 
 // `ParamKeys`: every key that may go into a parameters document, in order.
 inline constexpr std::array<std::string_view, 11> kParamKeys = {
-    "download_mode",   "version",        "replica_host",       "primary_postgresql_host",
-    "replica_postgresql_host", "primary_host", "dns_alt_names", "console_password",
-    "compiler_hosts",  "managed_node_count", "disaster_recovery_enabled"};
-
-inline constexpr const char* kConsolePasswordKey = "console_password";
+    kDownloadModeKey,          kVersionKey,     kReplicaHostKey,     kPrimaryPostgresqlHostKey,
+    kReplicaPostgresqlHostKey, kPrimaryHostKey, kDnsAltNamesKey,     kConsolePasswordKey,
+    kCompilerHostsKey,         kManagedNodeCountKey, kDisasterRecoveryEnabledKey};
 
 // The entries of `values` under `keys` that hold a non-empty text, a boolean
 // or a non-empty list of texts; anything else (absent, empty, another kind,

@@ -49,7 +49,7 @@ std::string jobOf(const std::string& path) {
 // Sizing is answered once a compiler count was entered or suggested. The
 // record brings numbers back as double, so any number counts.
 bool sizingAnswered(const Values& record) {
-  return readNumber(record, "p1_compiler_count") || readNumber(record, "p1_suggested_compiler_count");
+  return readNumber(record, kCompilerCountKey) || readNumber(record, kSuggestedCompilerCountKey);
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ std::optional<Values> loadSession(const std::string& path, const SessionHooks& h
     }
   }
   keepOwnLogConfig(values, hooks);
-  for (const char* key : {"dns_alt_names", "compiler_hosts"}) {
+  for (const char* key : {kDnsAltNamesKey, kCompilerHostsKey}) {
     if (auto it = values.find(key); it != values.end()) {
       if (auto* list = std::any_cast<AnyList>(&it->second)) it->second = textsOf(*list);
     }
@@ -248,7 +248,7 @@ std::optional<Values> loadSession(const std::string& path, const SessionHooks& h
   // An install record holds the console password it set, for its operator to
   // read; a resumed run makes its own, and the store (hence ".lastsession")
   // must never carry this one.
-  values.erase("console_password");
+  values.erase(kConsolePasswordKey);
   return values;
 }
 

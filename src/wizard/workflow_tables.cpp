@@ -10,7 +10,7 @@ namespace {
 
 // The node-count class is stored as text ("1999", "19999", "20000").
 Condition nodesAtLeast(long long n) {
-  return [n](const Values& s) { return readCount(s, "managed_node_count") >= n; };
+  return [n](const Values& s) { return readCount(s, kManagedNodeCountKey) >= n; };
 }
 Condition flag(std::string key) {
   return [key = std::move(key)](const Values& s) { return readBool(s, key).value_or(false); };
@@ -40,11 +40,11 @@ ConditionHooks ConditionHooks::real() {
 
 std::vector<std::vector<StepRow>> installSteps(const ConditionHooks& hooks) {
   using enum ScreenId;
-  const auto sshRequired = flag("sshCredentialsRequired");
-  const auto disasterRecovery = flag("disaster_recovery_enabled");
+  const auto sshRequired = flag(kSshCredentialsRequiredKey);
+  const auto disasterRecovery = flag(kDisasterRecoveryEnabledKey);
   // A missing database host passes: only an explicitly empty one fails.
   const Condition databaseHostNotEmpty = [](const Values& s) {
-    return readText(s, "primary_postgresql_host").value_or("x") != "";
+    return readText(s, kPrimaryPostgresqlHostKey).value_or("x") != "";
   };
   return {
       {
@@ -62,7 +62,7 @@ std::vector<std::vector<StepRow>> installSteps(const ConditionHooks& hooks) {
           {kSshCredentials, sshRequired, true, {}},
           {kSshKeyFilePicker,
            allOf({sshRequired,
-                  [](const Values& s) { return readText(s, "sshCredType") == kBrowseForKey; }}),
+                  [](const Values& s) { return readText(s, kSshCredTypeKey) == kBrowseForKey; }}),
            true, {}},
           {kPrimaryServer, {}, false, {}},
           {kAltDns, {}, false, {}},
@@ -81,8 +81,8 @@ std::vector<std::vector<StepRow>> installSteps(const ConditionHooks& hooks) {
 
 std::vector<std::vector<StepRow>> upgradeSteps(const ConditionHooks& hooks) {
   using enum ScreenId;
-  const auto sshRequired = flag("sshCredentialsRequired");
-  const auto convert = flag("convert_required");
+  const auto sshRequired = flag(kSshCredentialsRequiredKey);
+  const auto convert = flag(kConvertRequiredKey);
   return {{
       {kUpgradePrimaryServer, {}, false, {}},
       // Named so that going back from the discovered installation lands here.
@@ -95,7 +95,7 @@ std::vector<std::vector<StepRow>> upgradeSteps(const ConditionHooks& hooks) {
       {kConversionRequired, convert, true, "conversionRequired"},
       {kConfirmConvert, convert, true, {}},
       {kConvertProgress, convert, true, {}},
-      {kCurrentInstall, notFlag("convert_required"), false, {}},
+      {kCurrentInstall, notFlag(kConvertRequiredKey), false, {}},
       {kContinueUpgrade, convert, true, {}},
       {kVersion, {}, false, "version"},
       {kDownloadMode, {}, false, {}},

@@ -83,8 +83,8 @@ tea::Cmd PlanRun::start() {
   // Watching before the start: no signal can fall between the runner's start
   // and the watch, and the record it writes is this run's.
   watch_ = FailureWatch(filtered, fileName_, hooks_->writeFailureRecord);
-  auto run = hooks_->exec(planRunArguments(setup_->plan, document, textOr(data_, "sshUser"),
-                                           textOr(data_, kSshPasswordKey), textOr(data_, "sshKeyPath")));
+  auto run = hooks_->exec(planRunArguments(setup_->plan, document, textOr(data_, kSshUserKey),
+                                           textOr(data_, kSshPasswordKey), textOr(data_, kSshKeyPathKey)));
   if (!run) {
     watch_.stop();
     return failBeforeRunner(run.error());

@@ -19,10 +19,10 @@ ProgressBar::ProgressBar(int progressWidth, int maxWidth, int padding)
 
 int ProgressBar::totalProgressFor(const Values& values) {
   int total = 43;
-  if (values.contains("primary_postgresql_host")) total += 7;
-  if (values.contains("replica_host")) total += 8;
-  if (values.contains("replica_postgresql_host")) total += 9;
-  if (auto compilers = readStrings(values, "compiler_hosts")) total += 8 * static_cast<int>(compilers->size());
+  if (values.contains(kPrimaryPostgresqlHostKey)) total += 7;
+  if (values.contains(kReplicaHostKey)) total += 8;
+  if (values.contains(kReplicaPostgresqlHostKey)) total += 9;
+  if (auto compilers = readStrings(values, kCompilerHostsKey)) total += 8 * static_cast<int>(compilers->size());
   return total;
 }
 

@@ -58,7 +58,7 @@ std::string HostFieldScreen::view() const {
 HostFieldScreen primaryServerScreen() {
   return HostFieldScreen({.title = "Install - Primary server",
                           .prompt = "Enter the hostname for your primary server:\n",
-                          .key = "primary_host",
+                          .key = kPrimaryHostKey,
                           .helpPage = "primary.md",
                           .placeholder = "primary.example.com",
                           .saveOnExit = false,
@@ -68,7 +68,7 @@ HostFieldScreen primaryServerScreen() {
 HostFieldScreen primaryReplicaScreen() {
   return HostFieldScreen({.title = "Install - Primary server replica",
                           .prompt = "Enter the hostname for your primary server replica:\n",
-                          .key = "replica_host",
+                          .key = kReplicaHostKey,
                           .helpPage = "primaryReplica.md",
                           .placeholder = "primary-replica.example.com"});
 }
@@ -76,7 +76,7 @@ HostFieldScreen primaryReplicaScreen() {
 HostFieldScreen databaseScreen() {
   return HostFieldScreen({.title = "Install - Database",
                           .prompt = "Enter the hostname for your database server:\n",
-                          .key = "primary_postgresql_host",
+                          .key = kPrimaryPostgresqlHostKey,
                           .helpPage = "database.md",
                           .placeholder = "database.example.com"});
 }
@@ -84,7 +84,7 @@ HostFieldScreen databaseScreen() {
 HostFieldScreen databaseReplicaScreen() {
   return HostFieldScreen({.title = "Install - Database",
                           .prompt = "Enter the hostname of your database server replica:\n",
-                          .key = "replica_postgresql_host",
+                          .key = kReplicaPostgresqlHostKey,
                           .helpPage = "databaseReplica.md",
                           .placeholder = "database-replica.example.com"});
 }

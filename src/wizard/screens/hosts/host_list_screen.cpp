@@ -14,8 +14,6 @@ namespace otx::wizard {
 namespace {
 
 constexpr int kMaxAreaHeight = 10;
-const char* const kCompilerCountKey = "p1_compiler_count";
-const char* const kSuggestedCountKey = "p1_suggested_compiler_count";
 
 std::vector<std::string> nonEmptyLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -66,7 +64,7 @@ HostListScreen::HostListScreen(HostListSetup setup)
 
 tea::Cmd HostListScreen::init() {
   std::vector<std::string> keys{setup_.key};
-  if (setup_.compilers) keys.insert(keys.end(), {kCompilerCountKey, kSuggestedCountKey});
+  if (setup_.compilers) keys.insert(keys.end(), {kCompilerCountKey, kSuggestedCompilerCountKey});
   return tea::batch({frame_.request(std::move(keys)), area_.init()});
 }
 
@@ -79,7 +77,7 @@ tea::Next HostListScreen::update(const tea::Msg& msg) {
       area_.setValue(joined(*hosts, "\n"));
     }
     // A count the calculation suggested wins over one typed in the first stage.
-    for (const char* key : {kCompilerCountKey, kSuggestedCountKey}) {
+    for (const char* key : {kCompilerCountKey, kSuggestedCompilerCountKey}) {
       if (setup_.compilers) compilerCount_ = countOf(data->values, key).value_or(compilerCount_);
     }
     return tea::stay();
@@ -135,7 +133,7 @@ HostListScreen altDnsScreen() {
   return HostListScreen(
       {.title = "Install - Primary server",
        .helpPage = "primary.md",
-       .key = "dns_alt_names",
+       .key = kDnsAltNamesKey,
        .instruction = "Create a line-separated list by pressing ENTER after each DNS alt name you add.\n\n",
        .prompt = "Enter your DNS alt names:\n",
        .invalidLines = "\n- The following lines have invalid DNS alt names: ",
@@ -147,7 +145,7 @@ HostListScreen compilerHostsScreen() {
   return HostListScreen(
       {.title = "Install - Compiler hosts",
        .helpPage = "compilers.md",
-       .key = "compiler_hosts",
+       .key = kCompilerHostsKey,
        .instruction = "Enter a hostname for each compiler you want to add. Use the ENTER key to add a new line "
                       "for each hostname.\n\n",
        .prompt = "Enter compiler hostnames:\n",

@@ -5,7 +5,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kKey = "download_mode";
 const char* const kAirGapped = "sarvikhost";
 const char* const kDirect = "direct";
 
@@ -34,12 +33,12 @@ DownloadMode::DownloadMode(Mode mode)
                    std::string("No, I can proceed with a direct ") + modeWord(mode) + "."},
           .body = questionThenList(std::string(mode == Mode::kInstall ? kInstallIntro : kUpgradeIntro) + "?\n\n" +
                                    "Do you require an air-gapped " + modeWord(mode) + "?\n\n"),
-          .storeKeys = {kKey},
+          .storeKeys = {kDownloadModeKey},
           .storedRow = [](const Values& v) -> std::optional<int> {
-            if (auto stored = readText(v, kKey)) return *stored == kAirGapped ? 0 : 1;
+            if (auto stored = readText(v, kDownloadModeKey)) return *stored == kAirGapped ? 0 : 1;
             return std::nullopt;
           },
-          .answer = [](int row) { return Values{{kKey, std::string(row == 0 ? kAirGapped : kDirect)}}; },
+          .answer = [](int row) { return Values{{kDownloadModeKey, std::string(row == 0 ? kAirGapped : kDirect)}}; },
       }) {}
 
 }  // namespace otx::wizard

@@ -14,11 +14,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kNodeCountKey = "managed_node_count";
-const char* const kDisasterRecoveryKey = "disaster_recovery_enabled";
-const char* const kSshRequiredKey = "sshCredentialsRequired";
-const char* const kCompilersKey = "compiler_hosts";
-
 const char* const kInstallClosing =
     "The installation process typically takes about 40 minutes. However, the time to\ncomplete an "
     "installation can vary depending on your environment.\n\nPress ENTER to run the installation.";
@@ -43,7 +38,7 @@ void addText(std::string& out, const Values& values, const char* key, const char
 }
 
 void addAirGapped(std::string& out, const Values& values) {
-  if (auto mode = readText(values, "download_mode")) {
+  if (auto mode = readText(values, kDownloadModeKey)) {
     out += std::string("Air-gapped installation: ") + (*mode == "direct" ? "false" : "true") + "\n";
   }
 }
@@ -69,38 +64,38 @@ int boxHeight() { return terminalHeight() - 14; }
 }  // namespace
 
 std::string installSummary(const Values& values) {
-  const long long nodes = readCount(values, kNodeCountKey);
-  const bool disasterRecovery = readBool(values, kDisasterRecoveryKey).value_or(false);
+  const long long nodes = readCount(values, kManagedNodeCountKey);
+  const bool disasterRecovery = readBool(values, kDisasterRecoveryEnabledKey).value_or(false);
   std::string out;
-  addText(out, values, "version", "Quarion version: ", false);
+  addText(out, values, kVersionKey, "Quarion version: ", false);
   addAirGapped(out, values);
-  addText(out, values, "primary_host", "Primary server: ", false);
-  if (auto names = readStrings(values, "dns_alt_names"); names && !names->empty()) {
+  addText(out, values, kPrimaryHostKey, "Primary server: ", false);
+  if (auto names = readStrings(values, kDnsAltNamesKey); names && !names->empty()) {
     out += "DNS alt names: " + joined(*names) + "\n";
   }
-  if (disasterRecovery) addText(out, values, "replica_host", "Primary server replica: ", false);
-  if (readBool(values, kSshRequiredKey).value_or(false)) {
-    addText(out, values, "sshUser", "SSH username: ", true);
-    addText(out, values, "sshKeyPath", "SSH key file path: ", true);
+  if (disasterRecovery) addText(out, values, kReplicaHostKey, "Primary server replica: ", false);
+  if (readBool(values, kSshCredentialsRequiredKey).value_or(false)) {
+    addText(out, values, kSshUserKey, "SSH username: ", true);
+    addText(out, values, kSshKeyPathKey, "SSH key file path: ", true);
   }
-  if (auto hosts = readStrings(values, kCompilersKey); hosts && nodes >= 2000) addCompilers(out, *hosts);
+  if (auto hosts = readStrings(values, kCompilerHostsKey); hosts && nodes >= 2000) addCompilers(out, *hosts);
   if (nodes >= 20000) {
-    addText(out, values, "primary_postgresql_host", "Database server: ", true);
-    if (disasterRecovery) addText(out, values, "replica_postgresql_host", "Database server replica: ", true);
+    addText(out, values, kPrimaryPostgresqlHostKey, "Database server: ", true);
+    if (disasterRecovery) addText(out, values, kReplicaPostgresqlHostKey, "Database server replica: ", true);
   }
   return out;
 }
 
 std::string upgradeSummary(const Values& values) {
   std::string out;
-  addText(out, values, "current_version", "Quarion installed version: ", false);
-  addText(out, values, "upgrade_version", "Upgrade to Quarion version: ", false);
+  addText(out, values, kCurrentVersionKey, "Quarion installed version: ", false);
+  addText(out, values, kUpgradeVersionKey, "Upgrade to Quarion version: ", false);
   addAirGapped(out, values);
-  addText(out, values, "primary_host", "Primary server: ", false);
-  addText(out, values, "replica_host", "Primary server replica: ", true);
-  if (auto hosts = readStrings(values, kCompilersKey); hosts && !hosts->empty()) addCompilers(out, *hosts);
-  addText(out, values, "primary_postgresql_host", "Database server: ", true);
-  addText(out, values, "replica_postgresql_host", "Database server replica: ", true);
+  addText(out, values, kPrimaryHostKey, "Primary server: ", false);
+  addText(out, values, kReplicaHostKey, "Primary server replica: ", true);
+  if (auto hosts = readStrings(values, kCompilerHostsKey); hosts && !hosts->empty()) addCompilers(out, *hosts);
+  addText(out, values, kPrimaryPostgresqlHostKey, "Database server: ", true);
+  addText(out, values, kReplicaPostgresqlHostKey, "Database server replica: ", true);
   return out;
 }
 
@@ -116,10 +111,10 @@ Summary::Summary(Mode mode)
 }
 
 tea::Cmd Summary::init() {
-  return frame_.request({"version", "current_version", "upgrade_version", "download_mode", "primary_host",
-                         "replica_host", "dns_alt_names", "sshUser", "sshKeyPath", kCompilersKey,
-                         "primary_postgresql_host", "replica_postgresql_host", kNodeCountKey,
-                         kDisasterRecoveryKey, kSshRequiredKey});
+  return frame_.request({kVersionKey, kCurrentVersionKey, kUpgradeVersionKey, kDownloadModeKey, kPrimaryHostKey,
+                         kReplicaHostKey, kDnsAltNamesKey, kSshUserKey, kSshKeyPathKey, kCompilerHostsKey,
+                         kPrimaryPostgresqlHostKey, kReplicaPostgresqlHostKey, kManagedNodeCountKey,
+                         kDisasterRecoveryEnabledKey, kSshCredentialsRequiredKey});
 }
 
 // The values come from the operator or from a record on disk: no control

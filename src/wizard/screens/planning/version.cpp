@@ -11,12 +11,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kInstallKey = "version";
-const char* const kUpgradeKey = "upgrade_version";
-const char* const kInstalledKey = "current_version";
-const char* const kTypedCountKey = "p1_compiler_count";
-const char* const kSuggestedCountKey = "p1_suggested_compiler_count";
-
 const char* const kEolNote =
     "Note: QX version 2021.7.9 enters the End of Life (EOL) phase February 28, 2025 and is no longer "
     "eligible for any fixes or security patches.";
@@ -25,7 +19,7 @@ const char* const kSameVersion =
     "either the leading-edge or LTS release track, ensure that you are running the latest version of OTX. "
     "You can download the latest version of OTX from: ";
 
-const char* versionKey(Mode mode) { return mode == Mode::kInstall ? kInstallKey : kUpgradeKey; }
+const char* versionKey(Mode mode) { return mode == Mode::kInstall ? kVersionKey : kUpgradeVersionKey; }
 
 // A number that came back from a session record is a floating-point number;
 // the sizing screens of a running wizard store integers.
@@ -53,7 +47,8 @@ VersionScreen::VersionScreen(Mode mode, std::vector<ProductVersion> versions)
 }
 
 tea::Cmd VersionScreen::init() {
-  return frame_.request({kInstallKey, kUpgradeKey, kInstalledKey, kTypedCountKey, kSuggestedCountKey});
+  return frame_.request(
+      {kVersionKey, kUpgradeVersionKey, kCurrentVersionKey, kCompilerCountKey, kSuggestedCompilerCountKey});
 }
 
 // One row per version; the installed one is marked, so the rows are redrawn
@@ -79,9 +74,9 @@ tea::Next VersionScreen::update(const tea::Msg& msg) {
                              [&](const ProductVersion& v) { return v.name == *stored; });
       if (it != versions_.end()) selected = static_cast<int>(it - versions_.begin());
     }
-    if (auto installed = readText(data->values, kInstalledKey)) installed_ = *installed;
-    resumedSizing_ = resumedSizing_ || restoredFromRecord(data->values, kTypedCountKey) ||
-                     restoredFromRecord(data->values, kSuggestedCountKey);
+    if (auto installed = readText(data->values, kCurrentVersionKey)) installed_ = *installed;
+    resumedSizing_ = resumedSizing_ || restoredFromRecord(data->values, kCompilerCountKey) ||
+                     restoredFromRecord(data->values, kSuggestedCompilerCountKey);
     showVersions(selected);
     return tea::stay();
   }

@@ -12,10 +12,10 @@ RunSetup installRunSetup() {
   setup.title = "Install - Review and install";
   setup.activity = " Installing Quarion... ";
   setup.plan = "qxadm::install";
-  setup.keys = {"download_mode",  "primary_host",        "dns_alt_names",           "compiler_hosts",
-               "version",        "replica_host",        "primary_postgresql_host", "replica_postgresql_host",
-               "sshUser",        "sshKeyPath",          "sshPassword",             "managed_node_count",
-               kTotalStepsKey,   kCurrentStepKey,       "disaster_recovery_enabled", kConfigKey};
+  setup.keys = {kDownloadModeKey,  kPrimaryHostKey,        kDnsAltNamesKey,           kCompilerHostsKey,
+               kVersionKey,        kReplicaHostKey,        kPrimaryPostgresqlHostKey, kReplicaPostgresqlHostKey,
+               kSshUserKey,        kSshKeyPathKey,          kSshPasswordKey,             kManagedNodeCountKey,
+               kTotalStepsKey,   kCurrentStepKey,       kDisasterRecoveryEnabledKey, kConfigKey};
   setup.job = ParamsJob::kInstall;
   setup.localInventory = true;
   setup.resetBarAtEnd = true;
@@ -29,7 +29,7 @@ RunSetup installRunSetup() {
   };
   setup.runForm = [](const Values& filtered) { return createParamsJSON(filtered); };
   setup.success = [](const RunOutcome& o) {
-    return tea::Model(InstallSuccess(o.logFilePath, o.paramsFilePath, readText(o.data, "primary_host").value_or(""),
+    return tea::Model(InstallSuccess(o.logFilePath, o.paramsFilePath, readText(o.data, kPrimaryHostKey).value_or(""),
                                      o.stepNumber, o.totalSteps));
   };
   setup.failure = [](const RunOutcome& o) {

@@ -13,8 +13,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kSuggestedKey = "p1_suggested_compiler_count";
-
 std::int64_t wholeNumber(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
   std::int64_t n = 0;
@@ -67,7 +65,7 @@ CompilerCalculation::CompilerCalculation()
 }
 
 tea::Cmd CompilerCalculation::init() {
-  return tea::batch({frame_.request({kSuggestedKey}), fields_[focus_].init()});
+  return tea::batch({frame_.request({kSuggestedCompilerCountKey}), fields_[focus_].init()});
 }
 
 tea::Cmd CompilerCalculation::moveFocus(int to) {
@@ -106,7 +104,7 @@ tea::Next CompilerCalculation::update(const tea::Msg& msg) {
   return tea::stay(tea::batch({std::move(own), std::move(edit)}));
 }
 
-Values CompilerCalculation::dataToSave() const { return frame_.save({{kSuggestedKey, suggested_}}); }
+Values CompilerCalculation::dataToSave() const { return frame_.save({{kSuggestedCompilerCountKey, suggested_}}); }
 
 std::string CompilerCalculation::view() const {
   std::string body =

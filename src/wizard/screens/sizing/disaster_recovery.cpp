@@ -3,8 +3,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kKey = "disaster_recovery_enabled";
-
 }  // namespace
 
 // The answer decides which host steps follow: it is saved before moving on.
@@ -19,9 +17,9 @@ DisasterRecovery::DisasterRecovery()
           .body = questionThenList(
               "You can set up disaster recovery to help ensure your systems can fail over to a replica of "
               "your primary server.\n\nDo you want to set up disaster recovery for this QX installation?\n\n"),
-          .storeKeys = {kKey},
-          .storedRow = storedYesNo(kKey),
-          .answer = yesNoAnswer(kKey),
+          .storeKeys = {kDisasterRecoveryEnabledKey},
+          .storedRow = storedYesNo(kDisasterRecoveryEnabledKey),
+          .answer = yesNoAnswer(kDisasterRecoveryEnabledKey),
       }) {}
 
 }  // namespace otx::wizard

@@ -7,9 +7,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kOptionKey = "managedNodesOption";
-const char* const kCountKey = "managed_node_count";
-
 constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kOptions{{
     {"Fewer than 2,000 nodes", "1999"},
     {"Up to 20,000 nodes", "19999"},
@@ -41,9 +38,9 @@ ManagingNodes::ManagingNodes()
                     .stepScreen = true},
           .rows = optionTexts(),
           .body = questionThenList("How many nodes do you plan on managing?\n\n"),
-          .storeKeys = {kOptionKey, kCountKey},
+          .storeKeys = {kManagedNodesOptionKey, kManagedNodeCountKey},
           .storedRow = [](const Values& v) -> std::optional<int> {
-            auto option = readText(v, kOptionKey);
+            auto option = readText(v, kManagedNodesOptionKey);
             for (std::size_t i = 0; option && i < kOptions.size(); ++i) {
               if (kOptions[i].first == *option) return static_cast<int>(i);
             }
@@ -52,7 +49,7 @@ ManagingNodes::ManagingNodes()
           .answer =
               [](int row) {
                 const std::string option(kOptions[static_cast<std::size_t>(row)].first);
-                return Values{{kOptionKey, option}, {kCountKey, managedNodeCount(option)}};
+                return Values{{kManagedNodesOptionKey, option}, {kManagedNodeCountKey, managedNodeCount(option)}};
               },
       }) {}
 

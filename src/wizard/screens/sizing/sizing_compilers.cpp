@@ -13,9 +13,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kCountKey = "p1_compiler_count";
-const char* const kCalculationKey = "compilerCalculation";
-
 // The field's text as an int; nullopt for anything else (empty, too large).
 std::optional<int> asInt(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
@@ -41,18 +38,19 @@ SizingCompilers::SizingCompilers()
 }
 
 tea::Cmd SizingCompilers::init() {
-  return tea::batch({frame_.request({kCountKey, kCalculationKey, "managed_node_count"}), count_.init()});
+  return tea::batch(
+      {frame_.request({kCompilerCountKey, kCompilerCalculationKey, kManagedNodeCountKey}), count_.init()});
 }
 
 // Within a run the count is stored as an int and the field starts empty; a
 // resumed session brings it back as a floating-point number, which fills it.
 void SizingCompilers::restore(const Values& values) {
-  if (!readInt(values, kCountKey)) {
-    if (auto n = readNumber(values, kCountKey); n && std::abs(*n) < 1e15) {
+  if (!readInt(values, kCompilerCountKey)) {
+    if (auto n = readNumber(values, kCompilerCountKey); n && std::abs(*n) < 1e15) {
       count_.setValue(std::to_string(static_cast<long long>(std::trunc(*n))));
     }
   }
-  if (auto unsure = readBool(values, kCalculationKey)) choices_.select(*unsure ? 1 : 0);
+  if (auto unsure = readBool(values, kCompilerCalculationKey)) choices_.select(*unsure ? 1 : 0);
 }
 
 // ENTER goes no further than the screen; the other keys also reach the
@@ -85,7 +83,8 @@ tea::Next SizingCompilers::update(const tea::Msg& msg) {
 
 // The count is saved whichever answer is highlighted.
 Values SizingCompilers::dataToSave() const {
-  return frame_.save({{kCountKey, asInt(count_.value()).value_or(0)}, {kCalculationKey, !knowsCount()}});
+  return frame_.save(
+      {{kCompilerCountKey, asInt(count_.value()).value_or(0)}, {kCompilerCalculationKey, !knowsCount()}});
 }
 
 std::string SizingCompilers::view() const {

@@ -7,11 +7,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kNodeCountKey = "managed_node_count";
-const char* const kDisasterRecoveryKey = "disaster_recovery_enabled";
-const char* const kTypedKey = "p1_compiler_count";
-const char* const kSuggestedKey = "p1_suggested_compiler_count";
-
 // A compiler count as stored, or as a resumed session brings it back (a
 // whole floating-point number); 0 for anything else.
 long long compilerCount(const Values& values, const char* key) {
@@ -25,14 +20,14 @@ std::string plural(long long n) { return n > 1 ? "s" : ""; }
 }  // namespace
 
 std::string infrastructureSummary(const Values& values) {
-  const long long nodes = readCount(values, kNodeCountKey);
+  const long long nodes = readCount(values, kManagedNodeCountKey);
   std::string lines = "1 primary server\n";
   long long total = 1;
   if (nodes > 19999) {
     lines += "1 database server\n";
     ++total;
   }
-  if (readBool(values, kDisasterRecoveryKey).value_or(false)) {
+  if (readBool(values, kDisasterRecoveryEnabledKey).value_or(false)) {
     lines += "1 primary server replica\n";
     ++total;
     if (nodes >= 20000) {
@@ -41,7 +36,7 @@ std::string infrastructureSummary(const Values& values) {
     }
   }
   if (nodes >= 2000) {
-    for (const char* key : {kTypedKey, kSuggestedKey}) {
+    for (const char* key : {kCompilerCountKey, kSuggestedCompilerCountKey}) {
       if (long long n = compilerCount(values, key); n > 0) {
         lines += std::to_string(n) + " compiler" + plural(n) + "\n";
         total += n;
@@ -59,7 +54,8 @@ SizingSummary::SizingSummary()
               .saveToggleAtOnce = true}) {}
 
 tea::Cmd SizingSummary::init() {
-  return frame_.request({kDisasterRecoveryKey, kNodeCountKey, kTypedKey, kSuggestedKey});
+  return frame_.request(
+      {kDisasterRecoveryEnabledKey, kManagedNodeCountKey, kCompilerCountKey, kSuggestedCompilerCountKey});
 }
 
 tea::Next SizingSummary::update(const tea::Msg& msg) {

@@ -5,8 +5,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kKey = "sshCredentialsRequired";
-
 }  // namespace
 
 // The answer decides whether the next two steps are shown, so on ENTER it is
@@ -22,9 +20,9 @@ SshAccessChoice::SshAccessChoice(Mode mode)
           .body = questionThenList("To " + modeName(mode) +
                                    " QX, you must be an SSH user with superuser privileges.\n\n"
                                    "Is SSH authentication required for access to your remote servers?\n\n"),
-          .storeKeys = {kKey},
-          .storedRow = storedYesNo(kKey),
-          .answer = yesNoAnswer(kKey),
+          .storeKeys = {kSshCredentialsRequiredKey},
+          .storedRow = storedYesNo(kSshCredentialsRequiredKey),
+          .answer = yesNoAnswer(kSshCredentialsRequiredKey),
       }) {}
 
 }  // namespace otx::wizard

@@ -13,11 +13,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kUserKey = "sshUser";
-const char* const kTypeKey = "sshCredType";
-const char* const kPasswordKey = "sshPassword";
-const char* const kKeyPathKey = "sshKeyPath";
-
 // The upgrade workflow has no key file picker, so it offers no browsing.
 std::vector<std::string> methodsOf(Mode mode) {
   if (mode == Mode::kUpgrade) return {kUsePassword, kEnterKeyPath};
@@ -56,18 +51,18 @@ void SshCredentials::fitFields(int width) {
 
 tea::Cmd SshCredentials::init() {
   return tea::batch(
-      {frame_.request({kUserKey, kKeyPathKey, kPasswordKey, kTypeKey}), password_.init()});
+      {frame_.request({kSshUserKey, kSshKeyPathKey, kSshPasswordKey, kSshCredTypeKey}), password_.init()});
 }
 
 tea::Next SshCredentials::update(const tea::Msg& msg) {
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) fitFields(size->width);
   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
-    if (auto user = readText(data->values, kUserKey)) user_ = *user;
-    if (auto password = readText(data->values, kPasswordKey)) password_.setValue(*password);
-    if (auto path = readText(data->values, kKeyPathKey)) keyPath_.setValue(*path);
+    if (auto user = readText(data->values, kSshUserKey)) user_ = *user;
+    if (auto password = readText(data->values, kSshPasswordKey)) password_.setValue(*password);
+    if (auto path = readText(data->values, kSshKeyPathKey)) keyPath_.setValue(*path);
     // A method this screen does not offer leaves the highlight on the first.
-    if (auto type = readText(data->values, kTypeKey); type && !methods_.selectOption(*type)) methods_.select(0);
+    if (auto type = readText(data->values, kSshCredTypeKey); type && !methods_.selectOption(*type)) methods_.select(0);
   }
   auto cmd = handleKey(msg);
   return tea::stay(tea::batch({std::move(cmd), passToFields(msg)}));
@@ -119,9 +114,9 @@ tea::Cmd SshCredentials::passToFields(const tea::Msg& msg) {
 
 Values SshCredentials::dataToSave() const {
   const bool password = passwordSelected();
-  return frame_.save({{kTypeKey, methods_.selectedOption()},
-                      {kPasswordKey, password ? password_.value() : std::string()},
-                      {kKeyPathKey, password ? std::string() : keyPath_.value()}});
+  return frame_.save({{kSshCredTypeKey, methods_.selectedOption()},
+                      {kSshPasswordKey, password ? password_.value() : std::string()},
+                      {kSshKeyPathKey, password ? std::string() : keyPath_.value()}});
 }
 
 std::string SshCredentials::view() const {

@@ -15,10 +15,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kKeyPathKey = "sshKeyPath";
-const char* const kFolderKey = "currentPath";
-const char* const kTypeKey = "sshCredType";
-
 constexpr int kListWidth = 70;
 constexpr int kHintsWidth = 30;
 constexpr int kStartRows = 23;
@@ -71,15 +67,15 @@ SshKeyFilePicker::SshKeyFilePicker(Mode mode, std::string startFolder)
 
 // The folder is read once the stored one is known.
 tea::Cmd SshKeyFilePicker::init() {
-  return getDataCmd({kFolderKey, kKeyPathKey, kTotalStepsKey, kCurrentStepKey});
+  return getDataCmd({kKeyFolderKey, kSshKeyPathKey, kTotalStepsKey, kCurrentStepKey});
 }
 
 tea::Cmd SshKeyFilePicker::receive(const Values& values) {
-  if (auto folder = readText(values, kFolderKey); folder && !folder->empty()) {
+  if (auto folder = readText(values, kKeyFolderKey); folder && !folder->empty()) {
     picker_.setCurrentDirectory(*folder);
   }
   // The key picked before gets the cursor again, whatever its name ends in.
-  if (auto key = readText(values, kKeyPathKey); key && !key->empty()) {
+  if (auto key = readText(values, kSshKeyPathKey); key && !key->empty()) {
     picker_.setFileSelected(std::filesystem::path(*key).filename().string());
   }
   return picker_.readDirectory();
@@ -92,9 +88,9 @@ void SshKeyFilePicker::fit(int terminalWidth, int terminalHeight) {
 }
 
 Values SshKeyFilePicker::picked() const {
-  return {{kKeyPathKey, selectedPath_},
-          {kFolderKey, picker_.currentDirectory()},
-          {kTypeKey, std::string(kBrowseKeyFile)}};
+  return {{kSshKeyPathKey, selectedPath_},
+          {kKeyFolderKey, picker_.currentDirectory()},
+          {kSshCredTypeKey, std::string(kBrowseKeyFile)}};
 }
 
 tea::Next SshKeyFilePicker::update(const tea::Msg& msg) {
@@ -103,7 +99,7 @@ tea::Next SshKeyFilePicker::update(const tea::Msg& msg) {
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) return tea::stay(receive(data->values));
   if (frame_.matches(Control::kBack, msg)) {
     // A key picked in this visit is kept; one stored earlier stays as it was.
-    Values save = selectedPath_.empty() ? Values{{kFolderKey, picker_.currentDirectory()}} : picked();
+    Values save = selectedPath_.empty() ? Values{{kKeyFolderKey, picker_.currentDirectory()}} : picked();
     return tea::stay(saveThen(std::move(save), prevScreenCmd()));
   }
   if (!selectedPath_.empty()) return tea::stay();

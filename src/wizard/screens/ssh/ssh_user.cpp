@@ -8,8 +8,6 @@
 namespace otx::wizard {
 namespace {
 
-const char* const kKey = "sshUser";
-
 }  // namespace
 
 SshUser::SshUser(Mode mode)
@@ -23,13 +21,13 @@ SshUser::SshUser(Mode mode)
   field_.focus();
 }
 
-tea::Cmd SshUser::init() { return tea::batch({frame_.request({kKey}), field_.init()}); }
+tea::Cmd SshUser::init() { return tea::batch({frame_.request({kSshUserKey}), field_.init()}); }
 
 // Only ENTER checks the name; going back or leaving keeps it as typed.
 tea::Next SshUser::update(const tea::Msg& msg) {
   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
-    if (auto user = readText(data->values, kKey)) field_.setValue(*user);
+    if (auto user = readText(data->values, kSshUserKey)) field_.setValue(*user);
     return tea::stay();
   }
   if (frame_.matches(Control::kContinue, msg)) {
@@ -41,7 +39,7 @@ tea::Next SshUser::update(const tea::Msg& msg) {
   return tea::stay(field_.update(msg));
 }
 
-Values SshUser::dataToSave() const { return frame_.save({{kKey, field_.value()}}); }
+Values SshUser::dataToSave() const { return frame_.save({{kSshUserKey, field_.value()}}); }
 
 std::string SshUser::view() const {
   std::string body = "Enter your SSH username:\n" + field_.view() + "\n";

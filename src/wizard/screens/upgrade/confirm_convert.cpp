@@ -33,8 +33,8 @@ ConfirmConvert::ConfirmConvert()
 }
 
 tea::Cmd ConfirmConvert::init() {
-  return tea::batch({frame_.request({"disaster_recovery_enabled", "compiler_hosts", "replica_host",
-                                     "primary_postgresql_host", "replica_postgresql_host"}),
+  return tea::batch({frame_.request({kDisasterRecoveryEnabledKey, kCompilerHostsKey, kReplicaHostKey,
+                                     kPrimaryPostgresqlHostKey, kReplicaPostgresqlHostKey}),
                      confirmText_.init()});
 }
 

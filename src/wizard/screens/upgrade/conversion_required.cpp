@@ -30,8 +30,8 @@ ConversionRequired::ConversionRequired()
                        "upgrade.\n\nWould you like to convert your QX installation?\n\n" +
                        list;
               },
-          .storeKeys = {"primary_host", "replica_host", "compiler_hosts", "primary_postgresql_host",
-                        "replica_postgresql_host"},
+          .storeKeys = {kPrimaryHostKey, kReplicaHostKey, kCompilerHostsKey, kPrimaryPostgresqlHostKey,
+                        kReplicaPostgresqlHostKey},
           .clearsOnData = true,
           .choose = [](int row, Values saved) { return row == 1 ? tea::quit() : saveThen(std::move(saved), nextScreenCmd()); },
           .back = [](const Values&) { return backToSshAccessCmd(); },

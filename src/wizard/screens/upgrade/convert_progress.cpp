@@ -35,7 +35,8 @@ RunSetup convertRunSetup() {
   setup.title = "Upgrade - Converting installation";
   setup.activity = " Conversion in progress... ";
   setup.plan = "qxadm::convert";
-  setup.keys = {"primary_host", "sshUser", kSshPasswordKey, "sshKeyPath", kTotalStepsKey, kCurrentStepKey, kConfigKey};
+  setup.keys = {kPrimaryHostKey, kSshUserKey,     kSshPasswordKey, kSshKeyPathKey,
+                kTotalStepsKey,  kCurrentStepKey, kConfigKey};
   setup.job = ParamsJob::kConvert;
   setup.milestones = conversionMilestones();
   setup.localInventory = false;

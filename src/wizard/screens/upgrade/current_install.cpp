@@ -29,8 +29,8 @@ CurrentInstall::CurrentInstall()
       renderer_(initRenderer(terminalWidth())) {}
 
 tea::Cmd CurrentInstall::init() {
-  return frame_.request({"current_version", "primary_host", "replica_host", "compiler_hosts",
-                         "primary_postgresql_host", "replica_postgresql_host", "installation_details"});
+  return frame_.request({kCurrentVersionKey, kPrimaryHostKey, kReplicaHostKey, kCompilerHostsKey,
+                         kPrimaryPostgresqlHostKey, kReplicaPostgresqlHostKey, kInstallationDetailsKey});
 }
 
 void CurrentInstall::fill() {

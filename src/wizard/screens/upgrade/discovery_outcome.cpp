@@ -26,21 +26,21 @@ Result<Discovery> judgeDiscovery(int exitStatus, const std::vector<std::string>&
 
 Values discoveredValues(const runner::InfraSummary& d, const std::string& typedHost) {
   const std::string primary = d.primaryHost.empty() ? typedHost : d.primaryHost;
-  const Values record = {{"qx_version", d.qxVersion},
-                         {"primary_host", d.primaryHost},
-                         {"replica_host", d.primaryReplica},
-                         {"compilers", d.compilers},
-                         {"primary_postgresql_host", d.databaseHost},
-                         {"replica_postgresql_host", d.databaseReplica},
-                         {"convert_required", d.convertRequired}};
-  return {{"installation_details", record},
-          {"current_version", d.qxVersion},
-          {"primary_host", primary},
-          {"replica_host", d.primaryReplica},
-          {"compiler_hosts", d.compilers},
-          {"primary_postgresql_host", d.databaseHost},
-          {"replica_postgresql_host", d.databaseReplica},
-          {"convert_required", d.convertRequired}};
+  const Values record = {{kQxVersionKey, d.qxVersion},
+                         {kPrimaryHostKey, d.primaryHost},
+                         {kReplicaHostKey, d.primaryReplica},
+                         {kCompilersKey, d.compilers},
+                         {kPrimaryPostgresqlHostKey, d.databaseHost},
+                         {kReplicaPostgresqlHostKey, d.databaseReplica},
+                         {kConvertRequiredKey, d.convertRequired}};
+  return {{kInstallationDetailsKey, record},
+          {kCurrentVersionKey, d.qxVersion},
+          {kPrimaryHostKey, primary},
+          {kReplicaHostKey, d.primaryReplica},
+          {kCompilerHostsKey, d.compilers},
+          {kPrimaryPostgresqlHostKey, d.databaseHost},
+          {kReplicaPostgresqlHostKey, d.databaseReplica},
+          {kConvertRequiredKey, d.convertRequired}};
 }
 
 }  // namespace otx::wizard

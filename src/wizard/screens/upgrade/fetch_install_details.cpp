@@ -41,10 +41,10 @@ std::string textOr(const Values& values, const char* key) { return readText(valu
 // else a key path; empty values are left out.
 std::vector<std::string> accessArgs(const Values& data) {
   std::vector<std::string> args;
-  if (auto user = textOr(data, "sshUser"); !user.empty()) args.insert(args.end(), {"--user", user});
+  if (auto user = textOr(data, kSshUserKey); !user.empty()) args.insert(args.end(), {"--user", user});
   if (auto password = textOr(data, kSshPasswordKey); !password.empty()) {
     args.insert(args.end(), {"--password", password});
-  } else if (auto key = textOr(data, "sshKeyPath"); !key.empty()) {
+  } else if (auto key = textOr(data, kSshKeyPathKey); !key.empty()) {
     args.insert(args.end(), {"--private-key", key});
   }
   return args;
@@ -73,7 +73,7 @@ tea::Cmd FetchInstallDetails::init() {
     showRows();
   }
   std::vector<tea::Cmd> cmds{tea::clearScreen(), spinner_.tick(),
-                             getDataCmd({"primary_host", "sshUser", kSshPasswordKey, "sshKeyPath", kTotalStepsKey,
+                             getDataCmd({kPrimaryHostKey, kSshUserKey, kSshPasswordKey, kSshKeyPathKey, kTotalStepsKey,
                                          kCurrentStepKey, kConfigKey})};
   if (run_ && run_->phase == Run::Phase::kRunning) cmds.push_back(run_->pump->rearm());
   return tea::batch(std::move(cmds));
@@ -114,7 +114,7 @@ tea::Next FetchInstallDetails::update(const tea::Msg& msg) {
     if (!data->values.contains(kConfigKey)) return tea::stay();
     run_ = std::make_shared<Run>();
     run_->data = data->values;
-    run_->hostname = textOr(data->values, "primary_host");
+    run_->hostname = textOr(data->values, kPrimaryHostKey);
     run_->logFile = logFileOf(data->values);
     const int step = readInt(data->values, kCurrentStepKey).value_or(0);
     const int total = readInt(data->values, kTotalStepsKey).value_or(0);

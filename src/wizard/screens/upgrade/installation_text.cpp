@@ -15,7 +15,7 @@ std::string nonEmptyText(const Values& values, const char* key) { return shown(r
 
 std::string joinedHosts(const Values& values) {
   std::string out;
-  for (const auto& host : readStrings(values, "compiler_hosts").value_or(Strings{})) {
+  for (const auto& host : readStrings(values, kCompilerHostsKey).value_or(Strings{})) {
     out += (out.empty() ? "" : ", ") + shown(host);
   }
   return out;
@@ -30,14 +30,14 @@ const char* const kIndent = "\u00a0 ";
 std::string installationComponents(const Values& values, VersionLine version) {
   std::string out;
   if (version == VersionLine::kShown) {
-    if (auto v = readText(values, "current_version")) out += "Currently installed QX version: " + shown(*v) + "\n";
+    if (auto v = readText(values, kCurrentVersionKey)) out += "Currently installed QX version: " + shown(*v) + "\n";
   }
-  if (auto primary = readText(values, "primary_host")) out += "Primary server: " + shown(*primary) + "\n";
+  if (auto primary = readText(values, kPrimaryHostKey)) out += "Primary server: " + shown(*primary) + "\n";
   const std::pair<const char*, std::string> optional[] = {
-      {"Primary server replica: ", nonEmptyText(values, "replica_host")},
+      {"Primary server replica: ", nonEmptyText(values, kReplicaHostKey)},
       {"Compilers: ", joinedHosts(values)},
-      {"Database server: ", nonEmptyText(values, "primary_postgresql_host")},
-      {"Database server replica: ", nonEmptyText(values, "replica_postgresql_host")},
+      {"Database server: ", nonEmptyText(values, kPrimaryPostgresqlHostKey)},
+      {"Database server replica: ", nonEmptyText(values, kReplicaPostgresqlHostKey)},
   };
   for (const auto& [label, value] : optional) {
     if (!value.empty()) out += label + value + "\n";
@@ -47,10 +47,10 @@ std::string installationComponents(const Values& values, VersionLine version) {
 
 std::string setChangesSummary(const Values& values) {
   const bool compilers = !joinedHosts(values).empty();
-  const bool dr = readBool(values, "disaster_recovery_enabled").value_or(false);
-  const bool replica = !nonEmptyText(values, "replica_host").empty();
-  const bool database = !nonEmptyText(values, "primary_postgresql_host").empty();
-  const bool databaseReplica = !nonEmptyText(values, "replica_postgresql_host").empty();
+  const bool dr = readBool(values, kDisasterRecoveryEnabledKey).value_or(false);
+  const bool replica = !nonEmptyText(values, kReplicaHostKey).empty();
+  const bool database = !nonEmptyText(values, kPrimaryPostgresqlHostKey).empty();
+  const bool databaseReplica = !nonEmptyText(values, kReplicaPostgresqlHostKey).empty();
 
   std::string s =
       "Certificate modifications\n"

@@ -7,7 +7,7 @@ namespace otx::wizard {
 HostFieldScreen upgradePrimaryServerScreen() {
   return HostFieldScreen({.title = "Upgrade - Primary server",
                           .prompt = "Enter the hostname of your primary server:\n",
-                          .key = "primary_host",
+                          .key = kPrimaryHostKey,
                           .helpPage = "primaryUpgrade.md",
                           .placeholder = "primary.example.com",
                           .saveOnExit = true,

@@ -25,9 +25,9 @@ RunSetup upgradeRunSetup() {
   setup.title = "Upgrade - Review and upgrade";
   setup.activity = " Upgrading Quarion... ";
   setup.plan = "qxadm::upgrade";
-  setup.keys = {"primary_host", "compiler_hosts", "current_version", "upgrade_version", "replica_host",
-               "primary_postgresql_host", "replica_postgresql_host", "sshUser", "sshKeyPath", kSshPasswordKey,
-               kTotalStepsKey, kCurrentStepKey, "download_mode", kConfigKey};
+  setup.keys = {kPrimaryHostKey, kCompilerHostsKey, kCurrentVersionKey, kUpgradeVersionKey, kReplicaHostKey,
+               kPrimaryPostgresqlHostKey, kReplicaPostgresqlHostKey, kSshUserKey, kSshKeyPathKey, kSshPasswordKey,
+               kTotalStepsKey, kCurrentStepKey, kDownloadModeKey, kConfigKey};
   setup.job = ParamsJob::kUpgrade;
   setup.localInventory = false;
   // A retried upgrade goes on from where the bar stood.
@@ -35,10 +35,10 @@ RunSetup upgradeRunSetup() {
   // The document names the target version as "version", whatever an earlier
   // step stored under that key.
   setup.prepare = [](Values& values) -> Status {
-    if (auto target = values.find("upgrade_version"); target != values.end()) {
-      values["version"] = target->second;
+    if (auto target = values.find(kUpgradeVersionKey); target != values.end()) {
+      values[kVersionKey] = target->second;
     } else {
-      values.erase("version");
+      values.erase(kVersionKey);
     }
     return {};
   };
@@ -46,9 +46,9 @@ RunSetup upgradeRunSetup() {
   setup.success = [](const RunOutcome& o) {
     return tea::Model(UpgradeSuccess({.logFilePath = o.logFilePath,
                                       .paramsFilePath = o.paramsFilePath,
-                                      .primaryHostname = textOr(o.data, "primary_host"),
-                                      .currentVersion = textOr(o.data, "current_version"),
-                                      .upgradeVersion = textOr(o.data, "upgrade_version")}));
+                                      .primaryHostname = textOr(o.data, kPrimaryHostKey),
+                                      .currentVersion = textOr(o.data, kCurrentVersionKey),
+                                      .upgradeVersion = textOr(o.data, kUpgradeVersionKey)}));
   };
   setup.failure = [](const RunOutcome& o) {
     return tea::Model(RunFailure(upgradeFailureTexts(), o.output, o.logFilePath, o.paramsFilePath));
