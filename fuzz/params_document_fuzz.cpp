@@ -45,7 +45,7 @@ void checkRunForm(const wizard::Values& filtered) {
       if (auto* s = std::any_cast<std::string>(&value)) check((*run)[key] == *s, "a text is carried as it is");
     }
   }
-  const auto install = otx::parseJson(wizard::createParamsJSON(filtered));
+  const auto install = otx::parseJson(wizard::createParamsJson(filtered));
   check(install.has_value() && !install->contains("managed_node_count") &&
             !install->contains("disaster_recovery_enabled"),
         "the install run's form leaves out the sizing keys");

@@ -24,18 +24,18 @@ const Error kQxVersionUnreadable("qx version could not be read");
 namespace {
 
 // The two values the pre-check reads from the parameters document.
-struct hostnameJSON {
+struct HostnameJson {
   std::string primaryHost;  // "primary_host"
   std::string qxVersion;    // "version"
 };
 
 // Decodes the document; a key holding something other than text (or null) is
 // an error, as is a document that is not an object.
-Result<hostnameJSON> decodeHostnameJSON(const std::string& compact) {
+Result<HostnameJson> decodeHostnameJson(const std::string& compact) {
   auto parsed = parseJson(compact);
   if (!parsed || !parsed->is_object()) return fail("parameters are not a JSON object");
   const nlohmann::json& doc = *parsed;
-  hostnameJSON out;
+  HostnameJson out;
   const std::pair<const char*, std::string*> fields[] = {{runner::kPrimaryHostKey, &out.primaryHost},
                                                          {runner::kVersionKey, &out.qxVersion}};
   for (const auto& [key, target] : fields) {
@@ -96,7 +96,7 @@ Status upgradePreCheck(const std::string& params, const std::vector<std::string>
   }
   if (!runnerArgs.empty()) spdlog::info("Sarvik flags: {}", runner::shownText(runner::bracketList(runnerArgs)));
 
-  auto hosts = decodeHostnameJSON(compact);
+  auto hosts = decodeHostnameJson(compact);
   if (!hosts) log::fatal(hosts.error().message());
 
   auto run = hooks.exec(runner::infraSummaryArgs(hosts->primaryHost, runnerArgs));

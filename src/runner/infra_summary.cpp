@@ -70,8 +70,8 @@ InfraSummary decodeSummary(const json& v) {
   return s;
 }
 
-LogJSON decodeRecord(const json& v) {
-  LogJSON r;
+LogJson decodeRecord(const json& v) {
+  LogJson r;
   if (v.is_null()) return r;
   requireObject(v, "record");
   readText(v, "target", r.target);
@@ -97,8 +97,8 @@ std::string selectResultLine(const std::vector<std::string>& lines) {
   return {};
 }
 
-Result<LogJSON> fromPlanOutput(const std::string& line) {
-  std::vector<LogJSON> records;
+Result<LogJson> fromPlanOutput(const std::string& line) {
+  std::vector<LogJson> records;
   try {
     auto parsed = parseJson(line);
     if (!parsed) return failWrap("error unmarshalling plan output JSON", parsed.error());

@@ -24,14 +24,14 @@ struct InfraSummary {
 };
 
 // One record of the runner's JSON result: one per target.
-struct LogJSON {
+struct LogJson {
   std::string target;  // "target"
   std::string action;  // "action"
   std::string object;  // "object"
   std::string status;  // "status": "success" when the task succeeded
   InfraSummary value;  // "value"
 
-  bool operator==(const LogJSON&) const = default;
+  bool operator==(const LogJson&) const = default;
 };
 
 inline const Error kExpectedSingleObject{"expected get infra summary to return a single object"};
@@ -49,6 +49,6 @@ std::string selectResultLine(const std::vector<std::string>& lines);
 // Decodes the result line as a JSON array holding exactly one record.
 // Errors: "error unmarshalling plan output JSON: <reason>" when it is not such
 // an array (an empty line included), kExpectedSingleObject for none or several.
-Result<LogJSON> fromPlanOutput(const std::string& line);
+Result<LogJson> fromPlanOutput(const std::string& line);
 
 }  // namespace otx::runner

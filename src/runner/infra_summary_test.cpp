@@ -36,7 +36,7 @@ TEST(fromPlanOutput, DecodesTheSingleRecordWithAbsentAndNullFieldsEmpty) {
   struct Case {
     const char* name;
     std::string line;
-    LogJSON expected;
+    LogJson expected;
   };
   const Case cases[] = {
       {"full record",

@@ -85,7 +85,7 @@ Status deleteInventoryFile() {
 }
 
 std::optional<std::string> localInventoryHost(std::string_view params) {
-  auto primary = getJSONValue(params, kPrimaryHostKey);
+  auto primary = getJsonValue(params, kPrimaryHostKey);
   if (!primary) return std::nullopt;
   if (!isPlainHostText(*primary)) {
     spdlog::debug("primary_host is not a plain host name; no local inventory");

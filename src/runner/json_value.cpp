@@ -8,22 +8,22 @@
 
 namespace otx::runner {
 
-const Error kJSONValueNotFound("JSON value not found");
-const Error kInvalidJSON("invalid JSON");
+const Error kJsonValueNotFound("JSON value not found");
+const Error kInvalidJson("invalid JSON");
 
-Result<std::string> getJSONValue(std::string_view document, std::string_view key) {
+Result<std::string> getJsonValue(std::string_view document, std::string_view key) {
   auto parsed = parseJson(document);
   if (!parsed) {
     spdlog::error("{}", parsed.error().message());
-    return fail(kInvalidJSON);
+    return fail(kInvalidJson);
   }
   const nlohmann::json& doc = *parsed;
   if (!doc.is_object()) {
     spdlog::error("cannot decode JSON {} into an object", doc.type_name());
-    return fail(kInvalidJSON);
+    return fail(kInvalidJson);
   }
   auto it = doc.find(key);
-  if (it == doc.end() || it->is_null()) return fail(kJSONValueNotFound);
+  if (it == doc.end() || it->is_null()) return fail(kJsonValueNotFound);
   if (it->is_string()) return it->get<std::string>();
   return it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -8,13 +8,13 @@
 
 namespace otx::runner {
 
-extern const Error kJSONValueNotFound;  // "JSON value not found"
-extern const Error kInvalidJSON;        // "invalid JSON"
+extern const Error kJsonValueNotFound;  // "JSON value not found"
+extern const Error kInvalidJson;        // "invalid JSON"
 
 // The value of `key` in the JSON object `document`: a text value as it is,
 // any other value in its compact JSON form (42, true, ["a","b"]). A missing
-// key or a null value gives kJSONValueNotFound; a document that is not a JSON
-// object gives kInvalidJSON, and the decoder's reason is logged at error level.
-Result<std::string> getJSONValue(std::string_view document, std::string_view key);
+// key or a null value gives kJsonValueNotFound; a document that is not a JSON
+// object gives kInvalidJson, and the decoder's reason is logged at error level.
+Result<std::string> getJsonValue(std::string_view document, std::string_view key);
 
 }  // namespace otx::runner

@@ -21,10 +21,10 @@ struct JsonCase {
   }
 };
 
-class GetJSONValueTest : public ::testing::TestWithParam<JsonCase> {};
+class GetJsonValueTest : public ::testing::TestWithParam<JsonCase> {};
 
-TEST_P(GetJSONValueTest, TopLevelValueAsText) {
-  auto got = getJSONValue(GetParam().document, "primary_host");
+TEST_P(GetJsonValueTest, TopLevelValueAsText) {
+  auto got = getJsonValue(GetParam().document, "primary_host");
   if (GetParam().value) {
     ASSERT_TRUE(got) << got.error().message();
     EXPECT_EQ(*got, *GetParam().value);
@@ -36,7 +36,7 @@ TEST_P(GetJSONValueTest, TopLevelValueAsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, GetJSONValueTest,
+    Cases, GetJsonValueTest,
     ::testing::Values(JsonCase{R"({"primary_host": "primary-1"})", "primary-1", nullptr},
                       JsonCase{R"({"version": "2023.8.11",
                                   "primary_host": "qx.example.com"})",
@@ -46,23 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
                       JsonCase{R"({"primary_host": true})", "true", nullptr},
                       JsonCase{R"({"primary_host": ["a", "b"]})", R"(["a","b"])", nullptr},
                       JsonCase{R"({"primary_host": ""})", "", nullptr},
-                      JsonCase{R"({"version": "1"})", std::nullopt, &kJSONValueNotFound},
-                      JsonCase{R"({"primary_host": null})", std::nullopt, &kJSONValueNotFound},
-                      JsonCase{R"({"nested": {"primary_host": "x"}})", std::nullopt, &kJSONValueNotFound},
-                      JsonCase{"not json", std::nullopt, &kInvalidJSON},
-                      JsonCase{R"(["primary_host"])", std::nullopt, &kInvalidJSON},
-                      JsonCase{"", std::nullopt, &kInvalidJSON}));
+                      JsonCase{R"({"version": "1"})", std::nullopt, &kJsonValueNotFound},
+                      JsonCase{R"({"primary_host": null})", std::nullopt, &kJsonValueNotFound},
+                      JsonCase{R"({"nested": {"primary_host": "x"}})", std::nullopt, &kJsonValueNotFound},
+                      JsonCase{"not json", std::nullopt, &kInvalidJson},
+                      JsonCase{R"(["primary_host"])", std::nullopt, &kInvalidJson},
+                      JsonCase{"", std::nullopt, &kInvalidJson}));
 
-TEST(GetJSONValue, DecoderErrorIsLoggedWithoutTheDocumentsText) {
+TEST(GetJsonValue, DecoderErrorIsLoggedWithoutTheDocumentsText) {
   // Static: the process-wide logger may hold the sink a little longer than the test.
   static std::ostringstream out;
   out.str("");
   log::setOutputForTests(std::make_shared<spdlog::sinks::ostream_sink_mt>(out));
-  auto got = getJSONValue(R"({"primary_host": "p", "console_password": "s3cret)", "primary_host");
+  auto got = getJsonValue(R"({"primary_host": "p", "console_password": "s3cret)", "primary_host");
   log::setOutputForTests(nullptr);
 
   ASSERT_FALSE(got);
-  EXPECT_TRUE(isError(got.error(), kInvalidJSON));
+  EXPECT_TRUE(isError(got.error(), kInvalidJson));
   EXPECT_THAT(out.str(), ::testing::HasSubstr("parse error"));
   EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("s3cret")));
 }

@@ -10,7 +10,7 @@
 #include "runner/sarvik_install.h"
 #include "runner/sarvik_package.h"
 
-namespace otx::runner::getSarvik {
+namespace otx::runner::sarvik_get {
 
 Result<std::shared_ptr<Download>> prepareDownload(const SarvikSettings& settings) {
   if (auto removed = removePackage(settings); !removed) otx::log::fatal(removed.error().message());
@@ -81,4 +81,4 @@ void startInstallSarvik(ChannelPtr<double> progress, ChannelPtr<std::string> out
   }).detach();
 }
 
-}  // namespace otx::runner::getSarvik
+}  // namespace otx::runner::sarvik_get

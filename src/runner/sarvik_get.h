@@ -26,7 +26,7 @@
 #include "runner/sarvik_download.h"
 #include "runner/sarvik_settings.h"
 
-namespace otx::runner::getSarvik {
+namespace otx::runner::sarvik_get {
 
 inline constexpr double kInstallStepMarker = 0.9;
 inline constexpr double kDoneMarker = 1.0;
@@ -47,4 +47,4 @@ void startSarvikDownload(ChannelPtr<double> progress, ChannelPtr<std::string> re
 void startInstallSarvik(ChannelPtr<double> progress, ChannelPtr<std::string> output,
                         const SarvikSettings& settings = SarvikSettings::fromEnvironment());
 
-}  // namespace otx::runner::getSarvik
+}  // namespace otx::runner::sarvik_get

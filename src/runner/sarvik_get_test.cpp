@@ -33,11 +33,11 @@ TEST_F(WizardDownloadTest, SendsFractionsThenOneSuccessMarkerThenCloses) {
   writeFile(packageFixture().packageName, "left over");
   auto progress = makeChannel<double>();
   auto reason = makeChannel<std::string>(1);
-  getSarvik::startSarvikDownload(progress, reason, settingsFor("slow/" + packageFixture().packageName), 20ms);
+  sarvik_get::startSarvikDownload(progress, reason, settingsFor("slow/" + packageFixture().packageName), 20ms);
   const auto values = drain(progress);
 
   ASSERT_GE(values.size(), 2u) << "the slow server should be polled at least once";
-  EXPECT_EQ(values.back(), getSarvik::kDoneMarker);
+  EXPECT_EQ(values.back(), sarvik_get::kDoneMarker);
   double last = 0;
   for (std::size_t i = 0; i + 1 < values.size(); ++i) {
     EXPECT_GE(values[i], last);
@@ -65,11 +65,11 @@ TEST_F(WizardDownloadTest, FailedDownloadsEndWithTheFailureMarkerAfterTheirReaso
     auto reason = makeChannel<std::string>(1);
     auto settings = settingsFor(c.path);
     if (c.path.starts_with("flood/")) settings.downloadLimits.maxBytes = 64 << 10;
-    getSarvik::startSarvikDownload(progress, reason, settings, 20ms);
+    sarvik_get::startSarvikDownload(progress, reason, settings, 20ms);
     const auto values = drain(progress);
     ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.back(), getSarvik::kFailedMarker);
-    EXPECT_EQ(std::count(values.begin(), values.end(), getSarvik::kFailedMarker), 1);
+    EXPECT_EQ(values.back(), sarvik_get::kFailedMarker);
+    EXPECT_EQ(std::count(values.begin(), values.end(), sarvik_get::kFailedMarker), 1);
     const auto why = reason->receiveFor(0ms);
     ASSERT_TRUE(why.has_value());
     EXPECT_TRUE(why->starts_with(c.reasonStart)) << *why;
@@ -96,11 +96,11 @@ class WizardInstallTest : public ::testing::Test {
   static Exchange run(const SarvikSettings& s) {
     auto progress = makeChannel<double>();
     auto output = makeChannel<std::string>();
-    getSarvik::startInstallSarvik(progress, output, s);
+    sarvik_get::startInstallSarvik(progress, output, s);
     Exchange seen;
     while (auto value = progress->receive()) {
       seen.progress.push_back(*value);
-      if (*value != getSarvik::kInstallStepMarker) continue;
+      if (*value != sarvik_get::kInstallStepMarker) continue;
       auto text = output->receive();
       if (!text) break;
       seen.texts.push_back(*text);

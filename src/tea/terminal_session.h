@@ -48,4 +48,9 @@ class TerminalSession {
   bool frameShown_ = false;
 };
 
+// Restores every terminal a running program changed (raw mode off, main
+// screen, cursor shown, bracketed paste off). Safe to call from any thread and
+// more than once; meant for fatal-error paths that end the process.
+void restoreTerminals();
+
 }  // namespace otx::tea

@@ -150,7 +150,7 @@ void wrapLine(LineWriter& w, std::string_view line, int width, bool breakWords) 
   }
 }
 
-enum class Mode { Words, Hard, Both };
+enum class Mode { kWords, kHard, kBoth };
 
 std::string wrapText(std::string_view s, int width, Mode mode) {
   if (width <= 0) return std::string(s);
@@ -159,11 +159,11 @@ std::string wrapText(std::string_view s, int width, Mode mode) {
   while (true) {
     const std::size_t nl = s.find('\n', start);
     const std::string_view line = s.substr(start, nl == std::string_view::npos ? nl : nl - start);
-    if (mode == Mode::Hard) {
+    if (mode == Mode::kHard) {
       int lineWidth = 0;
       hardBreak(w, line, width, lineWidth);
     } else {
-      wrapLine(w, line, width, mode == Mode::Both);
+      wrapLine(w, line, width, mode == Mode::kBoth);
     }
     if (nl == std::string_view::npos) break;
     w.lineBreak();
@@ -234,9 +234,9 @@ std::string stripAnsi(std::string_view s) {
   return out;
 }
 
-std::string wordWrap(std::string_view s, int width) { return wrapText(s, width, Mode::Words); }
-std::string hardWrap(std::string_view s, int width) { return wrapText(s, width, Mode::Hard); }
-std::string wrap(std::string_view s, int width) { return wrapText(s, width, Mode::Both); }
+std::string wordWrap(std::string_view s, int width) { return wrapText(s, width, Mode::kWords); }
+std::string hardWrap(std::string_view s, int width) { return wrapText(s, width, Mode::kHard); }
+std::string wrap(std::string_view s, int width) { return wrapText(s, width, Mode::kBoth); }
 
 std::string truncate(std::string_view s, int width, std::string_view tail) {
   std::string out;

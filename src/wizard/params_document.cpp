@@ -73,7 +73,7 @@ std::string paramsRunForm(const Values& filtered) {
   return toJson(filtered).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string createParamsJSON(Values filtered) {
+std::string createParamsJson(Values filtered) {
   filtered.erase(kManagedNodeCountKey);
   filtered.erase(kDisasterRecoveryEnabledKey);
   return paramsRunForm(filtered);

@@ -42,7 +42,7 @@ std::string paramsRunForm(const Values& filtered);
 
 // The install run's form: the run form without "managed_node_count" and
 // "disaster_recovery_enabled".
-std::string createParamsJSON(Values filtered);
+std::string createParamsJson(Values filtered);
 
 // Writes the saved form to `path` ("data/..." is created 0700, the file is
 // 0600, written atomically) unless a non-empty file is already there

@@ -70,7 +70,7 @@ TEST(ParamsDocumentTest, FilterKeepsOnlyNonEmptyTextsBooleansAndTextLists) {
 
 TEST(ParamsDocumentTest, RunFormsAreCompactAndSortedAndTheInstallFormDropsSizingKeys) {
   Values filtered = filterParams(installValues());
-  EXPECT_EQ(createParamsJSON(filtered),
+  EXPECT_EQ(createParamsJson(filtered),
             R"({"compiler_hosts":["c1.example.com"],)"
             R"("console_password":"Pa55@word#0123456789abcdEFGH$%xy",)"
             R"("dns_alt_names":["qx.example.com","alt.example.com"],)"

@@ -41,7 +41,7 @@ std::vector<std::string> linesWhere(const LineTest& test, std::string_view text,
 
 }  // namespace
 
-bool isValidFQDN(std::string_view name) {
+bool isValidFqdn(std::string_view name) {
   if (name.empty() || name.size() > 253 || name.find('.') == std::string_view::npos) return false;
   std::size_t start = 0;
   while (true) {

@@ -24,7 +24,7 @@ TEST(Validators, HostNames) {
       {"a_b.example.com", false},   {"prímary.example.com", false}, {name254, false},
       {"a b.example.com", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(isValidFQDN(c.name), c.want) << '"' << c.name << '"';
+  for (const auto& c : cases) EXPECT_EQ(isValidFqdn(c.name), c.want) << '"' << c.name << '"';
 }
 
 TEST(Validators, UserNames) {
@@ -52,7 +52,7 @@ TEST(Validators, Digits) {
 }
 
 TEST(Validators, TextAreaLinesNumberedFromOneSkippingEmptyOnes) {
-  const LineTest fqdn = [](std::string_view l) { return isValidFQDN(l); };
+  const LineTest fqdn = [](std::string_view l) { return isValidFqdn(l); };
   EXPECT_EQ(validateTextarea(fqdn, "a.example.com\n\nbad"), std::vector<std::string>{"3"});
   EXPECT_EQ(getValidCompilers(fqdn, "a.example.com\n\nbad"), std::vector<std::string>{"1"});
   EXPECT_EQ(validateTextarea(fqdn, ""), std::vector<std::string>{});

@@ -32,7 +32,7 @@ tea::Next HostFieldScreen::update(const tea::Msg& msg) {
     return tea::stay();
   }
   if (frame_.matches(Control::kContinue, msg)) {
-    valid_ = isValidFQDN(field_.value());
+    valid_ = isValidFqdn(field_.value());
     if (!valid_) return tea::stay();
     return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
   }

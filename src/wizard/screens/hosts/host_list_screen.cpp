@@ -89,8 +89,8 @@ tea::Next HostListScreen::update(const tea::Msg& msg) {
 
 // Every non-empty line is checked again; empty lines keep their number.
 tea::Cmd HostListScreen::checkLines() {
-  invalidLines_ = validateTextarea(isValidFQDN, area_.value());
-  validLines_ = getValidCompilers(isValidFQDN, area_.value());
+  invalidLines_ = validateTextarea(isValidFqdn, area_.value());
+  validLines_ = getValidCompilers(isValidFqdn, area_.value());
   if (!setup_.compilers) {
     if (!invalidLines_.empty()) return {};
     return saveThen(dataToSave(), nextScreenCmd());

@@ -27,7 +27,7 @@ RunSetup installRunSetup() {
     values[kConsolePasswordKey] = std::move(*password);
     return {};
   };
-  setup.runForm = [](const Values& filtered) { return createParamsJSON(filtered); };
+  setup.runForm = [](const Values& filtered) { return createParamsJson(filtered); };
   setup.success = [](const RunOutcome& o) {
     return tea::Model(InstallSuccess(o.logFilePath, o.paramsFilePath, readText(o.data, kPrimaryHostKey).value_or(""),
                                      o.stepNumber, o.totalSteps));

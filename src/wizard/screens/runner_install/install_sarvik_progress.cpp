@@ -17,8 +17,8 @@
 namespace otx::wizard {
 namespace {
 
-using runner::getSarvik::kDoneMarker;
-using runner::getSarvik::kFailedMarker;
+using runner::sarvik_get::kDoneMarker;
+using runner::sarvik_get::kFailedMarker;
 
 // What the queues and checks brought. They wait in the screen's mailbox; the
 // message that tells the screen to look (MailMsg) carries only the visit.

@@ -10,11 +10,11 @@ RunnerHooks RunnerHooks::real() {
           .supported = [](std::string_view v) { return runner::isSarvikVersionSupported(v); },
           .startDownload =
               [](ChannelPtr<double> progress, ChannelPtr<std::string> reason) {
-                runner::getSarvik::startSarvikDownload(std::move(progress), std::move(reason));
+                runner::sarvik_get::startSarvikDownload(std::move(progress), std::move(reason));
               },
           .startInstall =
               [](ChannelPtr<double> progress, ChannelPtr<std::string> output) {
-                runner::getSarvik::startInstallSarvik(std::move(progress), std::move(output));
+                runner::sarvik_get::startInstallSarvik(std::move(progress), std::move(output));
               }};
 }
 
