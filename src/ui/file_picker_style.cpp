@@ -1,22 +1,22 @@
 #include "ui/file_picker.h"
+#include "ui/theme.h"
 
 namespace otx::ui {
 
-// The picker's own look, in palette entries that read on light and dark
-// backgrounds alike.
 FilePickerStyles FilePickerStyles::defaults() {
-  auto fg = [](int index) { return Style().foreground(Color::ansi256(index)); };
+  const FilePickerColors& c = theme().filePicker;
+  auto fg = [](const Color& color) { return Style().foreground(color); };
   FilePickerStyles s;
-  s.disabledCursor = fg(247);
-  s.cursor = fg(212);
-  s.symlink = fg(36);
-  s.directory = fg(99);
-  s.disabledFile = fg(243);
-  s.permission = fg(244);
-  s.selected = fg(212).bold();
-  s.disabledSelected = fg(247);
-  s.fileSize = fg(240).width(7).align(Align::kRight);
-  s.emptyDirectory = fg(240).paddingLeft(2);
+  s.disabledCursor = fg(c.disabled);
+  s.cursor = fg(c.cursor);
+  s.symlink = fg(c.symlink);
+  s.directory = fg(c.directory);
+  s.disabledFile = fg(c.disabledFile);
+  s.permission = fg(c.permission);
+  s.selected = fg(c.cursor).bold();
+  s.disabledSelected = fg(c.disabled);
+  s.fileSize = fg(c.detail).width(7).align(Align::kRight);
+  s.emptyDirectory = fg(c.detail).paddingLeft(2);
   return s;
 }
 

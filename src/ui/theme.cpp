@@ -14,6 +14,35 @@ Theme build() {
   c.placeholder = Color::adaptive(Color::hex("#9A9A9A"), Color::hex("#6C6C6C"));
   c.track = Color::adaptive(Color::hex("#C6C6C6"), Color::hex("#5A5A5A"));
 
+  auto c256 = [](int index) { return Color::ansi256(index); };
+  t.markdownDark = {.text = c256(252),
+                    .heading = c256(39),
+                    .h1 = c256(212),
+                    .code = c256(203),
+                    .codeBackground = c256(236),
+                    .codeBlock = c256(180),
+                    .link = c256(30),
+                    .linkText = c256(35),
+                    .quote = c256(249),
+                    .rule = c256(240)};
+  t.markdownLight = {.text = c256(234),
+                     .heading = c256(27),
+                     .h1 = c256(161),
+                     .code = c256(160),
+                     .codeBackground = c256(254),
+                     .codeBlock = c256(94),
+                     .link = c256(36),
+                     .linkText = c256(29),
+                     .quote = c256(238),
+                     .rule = c256(250)};
+  t.filePicker = {.cursor = c256(212),
+                  .disabled = c256(247),
+                  .symlink = c256(36),
+                  .directory = c256(99),
+                  .disabledFile = c256(243),
+                  .permission = c256(244),
+                  .detail = c256(240)};
+
   t.title = Style().bold();
   t.rule = Style().foreground(c.muted);
   t.label = Style().bold();
@@ -28,6 +57,7 @@ Theme build() {
   t.helpSeparator = Style().foreground(c.track);
   t.tab = Style().faint();
   t.activeTab = Style().reverse().bold();
+  t.box = Style().border(roundedBorder()).paddingRight(2);
   return t;
 }
 

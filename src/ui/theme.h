@@ -24,8 +24,38 @@ struct Palette {
   Color track;        // the empty part of bars and scroll tracks
 };
 
+// Rendered help pages: one set for dark backgrounds, one for light. Markers
+// of lists take the heading's colour, images the first heading's, the quote
+// bar and table borders the rule's.
+struct MarkdownColors {
+  Color text;
+  Color heading;
+  Color h1;
+  Color code;
+  Color codeBackground;
+  Color codeBlock;
+  Color link;
+  Color linkText;
+  Color quote;
+  Color rule;
+};
+
+// The file picker's entries, readable on light and dark backgrounds alike.
+struct FilePickerColors {
+  Color cursor;        // the cursor and the selected entry
+  Color disabled;      // the cursor and selection on an entry that cannot be chosen
+  Color symlink;
+  Color directory;
+  Color disabledFile;  // a file the picker does not offer
+  Color permission;    // the mode column
+  Color detail;        // sizes and the empty-folder notice
+};
+
 struct Theme {
   Palette colors;
+  MarkdownColors markdownDark;
+  MarkdownColors markdownLight;
+  FilePickerColors filePicker;
   Style title;        // a screen's title line
   Style rule;         // the line under the title
   Style label;        // a field's name in front of its input
@@ -40,6 +70,7 @@ struct Theme {
   Style helpSeparator;
   Style tab;          // an inactive tab name
   Style activeTab;
+  Style box;          // a bordered, scrolled box of output or a summary
 };
 
 // The theme in use. Built on first use; its styles adapt to light and dark

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/terminal_text.h"
-#include "ui/border.h"
 #include "ui/help.h"
 #include "ui/progress.h"
 #include "ui/scroll_bar.h"
@@ -36,7 +35,7 @@ PlanRunScreen::PlanRunScreen(RunSetup setup, RunHooks hooks)
       spinner_(ui::spinners::points()),
       width_(terminalWidth()) {
   syncFigures();
-  viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  viewport_.setStyle(ui::theme().box);
   resize(terminalWidth(), terminalHeight());
 }
 

@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "base/terminal_text.h"
-#include "ui/border.h"
 #include "ui/markdown.h"
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/planning/planning_mode.h"
 
@@ -107,7 +107,7 @@ Summary::Summary(Mode mode)
               .stepScreen = true,
               .saveToggleAtOnce = true}),
       box_(boxWidth(), boxHeight()) {
-  box_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  box_.setStyle(ui::theme().box);
 }
 
 tea::Cmd Summary::init() {

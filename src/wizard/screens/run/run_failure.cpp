@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ui/border.h"
 #include "ui/markdown.h"
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/run/run_text.h"
 #include "wizard/screens/run/retry_run.h"
@@ -57,7 +57,7 @@ RunFailure::RunFailure(FailureTexts texts, const std::vector<std::string>& lines
               .keys = createKeyMap({Control::kScroll, Control::kExit, Control::kRetry}, HelpEntry::kHidden),
               .saveToggleAtOnce = true}) {
   frame_.setFigures(texts_.figures, texts_.figures);
-  viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  viewport_.setStyle(ui::theme().box);
   viewport_.setContent(renderLines(lines, terminalWidth()));
   fitViewport(terminalWidth(), terminalHeight());
 }

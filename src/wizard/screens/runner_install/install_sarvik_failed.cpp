@@ -5,6 +5,7 @@
 #include "base/terminal_text.h"
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/runner_install/install_log.h"
 #include "wizard/toolkit/layout.h"
@@ -21,7 +22,7 @@ InstallSarvikFailed::InstallSarvikFailed(std::vector<std::string> logLines, std:
       logLines_(std::move(logLines)),
       logFilePath_(std::move(logFilePath)),
       mode_(mode) {
-  viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  viewport_.setStyle(ui::theme().box);
   resize(terminalWidth(), terminalHeight());
 }
 

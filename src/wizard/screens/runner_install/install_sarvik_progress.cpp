@@ -8,6 +8,7 @@
 #include "runner/sarvik_get.h"
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/runner_install/install_log.h"
 #include "wizard/screens/runner_install/install_sarvik.h"
@@ -101,7 +102,7 @@ InstallSarvikProgress::InstallSarvikProgress(Mode mode, RunnerHooks hooks, std::
               .helpPage = "",
               .keys = createKeyLine({{Control::kScroll, {" ↑↓:", "scroll"}}}).withHidden({Control::kContinue}),
               .stepScreen = true}) {
-  viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  viewport_.setStyle(ui::theme().box);
   resize(terminalWidth(), terminalHeight());
 }
 

@@ -1,9 +1,9 @@
 #include "wizard/screens/upgrade/confirm_convert.h"
 
-#include "ui/border.h"
 #include "ui/markdown.h"
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/upgrade/installation_text.h"
 #include "wizard/toolkit/layout.h"
@@ -29,7 +29,7 @@ ConfirmConvert::ConfirmConvert()
               .saveToggleAtOnce = true}),
       confirmText_(textInput()),
       viewport_(boxWidth(), boxHeight()) {
-  viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  viewport_.setStyle(ui::theme().box);
 }
 
 tea::Cmd ConfirmConvert::init() {

@@ -1,7 +1,7 @@
 #include "wizard/screens/upgrade/current_install.h"
 
-#include "ui/border.h"
 #include "ui/scroll_bar.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/upgrade/conversion_required.h"
 #include "wizard/screens/upgrade/installation_text.h"
@@ -13,7 +13,7 @@ namespace {
 
 ui::Viewport framedViewport() {
   ui::Viewport vp(terminalWidth() - 3, terminalHeight() - 14);
-  vp.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  vp.setStyle(ui::theme().box);
   return vp;
 }
 

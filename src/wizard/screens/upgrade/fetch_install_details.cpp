@@ -7,9 +7,9 @@
 #include "base/log.h"
 #include "base/terminal_text.h"
 #include "runner/infra_summary.h"
-#include "ui/border.h"
 #include "ui/help.h"
 #include "ui/scroll_bar.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/params_document.h"
 #include "wizard/run/milestones.h"
@@ -61,7 +61,7 @@ FetchInstallDetails::FetchInstallDetails(DiscoveryHooks hooks)
       spinner_(ui::spinners::points()),
       frame_({.title = kTitle, .helpPage = "", .keys = createKeyLine({{Control::kScroll}})}),
       errorFrame_({.title = kTitle, .helpPage = "", .keys = createKeyLine({{Control::kScroll}, {Control::kExit}}, "  ")}) {
-  viewport_.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+  viewport_.setStyle(ui::theme().box);
   viewport_.setSize(std::max(terminalWidth() - 3, 0), std::max(terminalHeight() - 12, 3));
 }
 
