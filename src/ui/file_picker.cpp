@@ -86,7 +86,9 @@ std::string permissionText(platform::EntryKind kind, std::uint32_t mode) {
   return out;
 }
 
-FilePicker::FilePicker(FilePickerOptions options)
+FilePicker::FilePicker() : FilePicker(Options{}) {}
+
+FilePicker::FilePicker(Options options)
     : id_(nextPickerId()), options_(std::move(options)), styles_(FilePickerStyles::defaults()) {
   resetWindow();
 }

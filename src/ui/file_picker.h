@@ -41,23 +41,6 @@ struct FilePickerErrorMsg {
   std::string error;
 };
 
-struct FilePickerKeys {
-  Binding goToTop{{"g"}, {"g", "first"}};
-  Binding goToLast{{"G"}, {"G", "last"}};
-  Binding down{{"j", "down", "ctrl+n"}, {"j", "down"}};
-  Binding up{{"k", "up", "ctrl+p"}, {"k", "up"}};
-  Binding pageUp{{"K", "pgup"}, {"pgup", "page up"}};
-  Binding pageDown{{"J", "pgdown"}, {"pgdown", "page down"}};
-  Binding back{{"h", "backspace", "left", "esc"}, {"h", "back"}};
-  Binding open{{"l", "right", "enter"}, {"l", "open"}};
-  Binding select{{"enter"}, {"enter", "select"}};
-
-  std::vector<Binding> shortHelp() const { return {up, down, back, open, select}; }
-  std::vector<std::vector<Binding>> fullHelp() const {
-    return {{goToTop, goToLast, up, down}, {pageUp, pageDown, back, open, select}};
-  }
-};
-
 struct FilePickerStyles {
   Style disabledCursor;
   Style cursor;
@@ -74,23 +57,41 @@ struct FilePickerStyles {
   static FilePickerStyles defaults();
 };
 
-struct FilePickerOptions {
-  std::string currentDirectory = ".";
-  std::vector<std::string> allowedTypes{};  // name endings that may be selected; empty: any
-  bool showPermissions = true;
-  bool showSize = true;
-  bool showHidden = false;
-  bool dirAllowed = false;
-  bool fileAllowed = true;
-  int height = 0;           // entry rows shown
-  bool autoHeight = true;   // follow the terminal: its height minus 5
-  std::string cursor = ">";
-  int width = 0;            // rows are cut to this many cells; 0: never
-};
-
 class FilePicker {
  public:
-  explicit FilePicker(FilePickerOptions options = {});
+  struct KeyMap {
+    Binding goToTop{{"g"}, {"g", "first"}};
+    Binding goToLast{{"G"}, {"G", "last"}};
+    Binding down{{"j", "down", "ctrl+n"}, {"j", "down"}};
+    Binding up{{"k", "up", "ctrl+p"}, {"k", "up"}};
+    Binding pageUp{{"K", "pgup"}, {"pgup", "page up"}};
+    Binding pageDown{{"J", "pgdown"}, {"pgdown", "page down"}};
+    Binding back{{"h", "backspace", "left", "esc"}, {"h", "back"}};
+    Binding open{{"l", "right", "enter"}, {"l", "open"}};
+    Binding select{{"enter"}, {"enter", "select"}};
+
+    std::vector<Binding> shortHelp() const { return {up, down, back, open, select}; }
+    std::vector<std::vector<Binding>> fullHelp() const {
+      return {{goToTop, goToLast, up, down}, {pageUp, pageDown, back, open, select}};
+    }
+  };
+
+  struct Options {
+    std::string currentDirectory = ".";
+    std::vector<std::string> allowedTypes{};  // name endings that may be selected; empty: any
+    bool showPermissions = true;
+    bool showSize = true;
+    bool showHidden = false;
+    bool dirAllowed = false;
+    bool fileAllowed = true;
+    int height = 0;           // entry rows shown
+    bool autoHeight = true;   // follow the terminal: its height minus 5
+    std::string cursor = ">";
+    int width = 0;            // rows are cut to this many cells; 0: never
+  };
+
+  FilePicker();
+  explicit FilePicker(Options options);
 
   // Reads the current folder.
   tea::Cmd init() const { return readDirectory(); }
@@ -120,8 +121,8 @@ class FilePicker {
   void setAutoHeight(bool on) { options_.autoHeight = on; }
   void setWidth(int cells) { options_.width = cells; }
 
-  FilePickerKeys& keys() { return keys_; }
-  const FilePickerKeys& keys() const { return keys_; }
+  KeyMap& keys() { return keys_; }
+  const KeyMap& keys() const { return keys_; }
   FilePickerStyles& styles() { return styles_; }
 
   // The listing and the cursor window, for whoever draws around the picker.
@@ -146,8 +147,8 @@ class FilePicker {
   std::string row(const platform::FolderEntry& entry, bool underCursor) const;
 
   int id_;
-  FilePickerOptions options_;
-  FilePickerKeys keys_;
+  Options options_;
+  KeyMap keys_;
   FilePickerStyles styles_;
   std::vector<platform::FolderEntry> files_;
   std::string path_;

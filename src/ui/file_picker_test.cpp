@@ -34,7 +34,7 @@ class PickerTest : public ::testing::Test {
   }
   void folder(const std::string& rel) { fs::create_directories(at(rel)); }
 
-  Headless<FilePicker> picker(FilePickerOptions options = {}) {
+  Headless<FilePicker> picker(FilePicker::Options options = {}) {
     if (options.currentDirectory == ".") options.currentDirectory = at();
     if (options.height == 0) options.height = 5;
     options.autoHeight = false;

@@ -7,7 +7,11 @@
 
 namespace otx::ui {
 
-SelectionList::SelectionList(std::vector<std::string> options, SelectionListOptions settings)
+SelectionList::SelectionList() : SelectionList({}, Options{}) {}
+
+SelectionList::SelectionList(std::vector<std::string> options) : SelectionList(std::move(options), Options{}) {}
+
+SelectionList::SelectionList(std::vector<std::string> options, Options settings)
     : options_(std::move(options)), settings_(std::move(settings)) {}
 
 const std::string& SelectionList::selectedOption() const {

@@ -25,15 +25,15 @@
 
 namespace otx::ui {
 
-struct SelectionListOptions {
-  bool cycle = true;              // up on the first row selects the last, and so on
-  int width = 0;                  // wrap options to this many cells; 0: never
-  std::string mark = "[*] ";      // before the selected option
-  std::string blankMark = "[ ] "; // before the others
-};
-
 class SelectionList {
  public:
+  struct Options {
+    bool cycle = true;              // up on the first row selects the last, and so on
+    int width = 0;                  // wrap options to this many cells; 0: never
+    std::string mark = "[*] ";      // before the selected option
+    std::string blankMark = "[ ] "; // before the others
+  };
+
   struct KeyMap {
     Binding up{{"up"}, {"↑", "up"}};
     Binding down{{"down"}, {"↓", "down"}};
@@ -41,7 +41,9 @@ class SelectionList {
     std::vector<std::vector<Binding>> fullHelp() const { return {{up, down}}; }
   };
 
-  explicit SelectionList(std::vector<std::string> options = {}, SelectionListOptions settings = {});
+  SelectionList();
+  explicit SelectionList(std::vector<std::string> options);
+  SelectionList(std::vector<std::string> options, Options settings);
 
   std::span<const std::string> options() const { return options_; }
   // Index of the selected option (0 when the list is empty).
@@ -64,7 +66,7 @@ class SelectionList {
 
  private:
   std::vector<std::string> options_;
-  SelectionListOptions settings_;
+  Options settings_;
   KeyMap keys_;
   int selected_ = 0;
 };

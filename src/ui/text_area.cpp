@@ -14,7 +14,14 @@ int cellsOf(const edit::Graphemes& line, std::size_t i) {
 
 }  // namespace
 
-TextArea::TextArea() {
+TextArea::TextArea() : TextArea(Options{}) {}
+
+TextArea::TextArea(Options options)
+    : prompt_(std::move(options.prompt)),
+      placeholder_(std::move(options.placeholder)),
+      width_(std::max(options.width, displayWidth(prompt_) + 1)),
+      height_(std::max(options.height, 1)),
+      charLimit_(std::max(options.charLimit, 0)) {
   placeholderStyle_ = theme().placeholder;
 }
 

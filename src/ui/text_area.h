@@ -43,7 +43,18 @@ class TextArea {
     Binding inputEnd{{"alt+>", "ctrl+end"}, {"alt+>", "bottom"}};
   };
 
+  // What an area starts with; each has a setter below.
+  struct Options {
+    std::string prompt = "┃ ";
+    std::string placeholder{};
+    int width = 40;  // the whole width, prompt included
+    int height = 6;
+    int charLimit = 400;  // 0: no limit
+  };
+
+  //   ui::TextArea area({.prompt = ">", .placeholder = "compiler1.example.com", .charLimit = 0});
   TextArea();
+  explicit TextArea(Options options);
 
   tea::Cmd update(const tea::Msg& msg);
   std::string view() const;
@@ -117,11 +128,11 @@ class TextArea {
   std::optional<int> stickyCell_;  // cell kept while moving up and down
   std::size_t top_ = 0;            // first drawn row
 
-  std::string prompt_ = "┃ ";
+  std::string prompt_;
   std::string placeholder_;
-  int width_ = 40;
-  int height_ = 6;
-  int charLimit_ = 400;
+  int width_ = 0;
+  int height_ = 0;
+  int charLimit_ = 0;
   KeyMap keys_;
   Style promptStyle_, textStyle_, placeholderStyle_;
   Cursor cursor_;

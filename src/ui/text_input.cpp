@@ -7,7 +7,16 @@
 
 namespace otx::ui {
 
-TextInput::TextInput() {
+TextInput::TextInput() : TextInput(Options{}) {}
+
+TextInput::TextInput(Options options)
+    : prompt_(std::move(options.prompt)),
+      placeholder_(std::move(options.placeholder)),
+      width_(std::max(options.width, 0)),
+      charLimit_(std::max(options.charLimit, 0)),
+      echoMode_(options.echoMode),
+      echoChar_(std::move(options.echoCharacter)),
+      validate_(std::move(options.validator)) {
   placeholderStyle_ = theme().placeholder;
 }
 

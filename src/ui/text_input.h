@@ -49,7 +49,24 @@ class TextInput {
   // Accepts a value (an empty Status) or gives the reason it is refused.
   using Validator = std::function<Status(std::string_view)>;
 
+  // A field starts with kDefaultCharLimit: a single line longer than any
+  // path, so a stray multi-megabyte paste costs no more than a long line.
+  static constexpr int kDefaultCharLimit = 4096;
+
+  // What a field starts with; each has a setter below.
+  struct Options {
+    std::string prompt = "> ";
+    std::string placeholder{};
+    int width = 0;  // cells for the text, the prompt not counted; 0: no limit
+    int charLimit = kDefaultCharLimit;  // 0: no limit
+    EchoMode echoMode = EchoMode::kNormal;
+    std::string echoCharacter = "*";
+    Validator validator{};
+  };
+
+  //   ui::TextInput field({.placeholder = "primary.example.com", .charLimit = 253});
   TextInput();
+  explicit TextInput(Options options);
 
   // Feeds keys, pastes and blink ticks. Keys do nothing while blurred.
   tea::Cmd update(const tea::Msg& msg);
@@ -88,9 +105,6 @@ class TextInput {
   int width() const { return width_; }
   void setWidth(int cells);
   // Largest number of characters; 0 means no limit. Cuts a longer value.
-  // A field starts with kDefaultCharLimit: a single line longer than any
-  // path, so a stray multi-megabyte paste costs no more than a long line.
-  static constexpr int kDefaultCharLimit = 4096;
   int charLimit() const { return charLimit_; }
   void setCharLimit(int limit);
   EchoMode echoMode() const { return echoMode_; }

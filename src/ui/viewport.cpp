@@ -6,7 +6,12 @@
 
 namespace otx::ui {
 
-Viewport::Viewport(int width, int height) { setSize(width, height); }
+Viewport::Viewport(Options options) : keysEnabled_(options.keysEnabled) {
+  setStyle(std::move(options.style));
+  setSize(options.width, options.height);
+}
+
+Viewport::Viewport(int width, int height) : Viewport(Options{.width = width, .height = height}) {}
 
 void Viewport::setSize(int width, int height) {
   width_ = std::max(width, 0);
@@ -56,16 +61,16 @@ void Viewport::gotoTop() { yOffset_ = 0; }
 void Viewport::gotoBottom() { yOffset_ = maxYOffset(); }
 
 tea::Cmd Viewport::update(const tea::Msg& msg) {
-  if (!keysEnabled) return {};
+  if (!keysEnabled_) return {};
   const auto* key = std::any_cast<tea::KeyMsg>(&msg);
   if (key == nullptr || key->paste) return {};
-  if (keys.lineUp.matches(*key)) {
+  if (keys_.lineUp.matches(*key)) {
     lineUp();
-  } else if (keys.lineDown.matches(*key)) {
+  } else if (keys_.lineDown.matches(*key)) {
     lineDown();
-  } else if (keys.pageUp.matches(*key)) {
+  } else if (keys_.pageUp.matches(*key)) {
     pageUp();
-  } else if (keys.pageDown.matches(*key)) {
+  } else if (keys_.pageDown.matches(*key)) {
     pageDown();
   }
   return {};

@@ -5,7 +5,7 @@
 // shorter ones padded, so the view is always a full rectangle.
 //
 //   ui::Viewport vp(80, 20);
-//   vp.setStyle(ui::Style().border(ui::roundedBorder()).paddingRight(2));
+//   vp.setStyle(ui::theme().box);
 //   vp.setContent(summary);
 //   cmd = vp.update(msg);   // "up", "down", "pgup", "pgdown" scroll it
 //   screen += vp.view();
@@ -21,16 +21,25 @@
 
 namespace otx::ui {
 
-struct ViewportKeys {
-  Binding lineUp{{"up"}, {"↑", "up"}};
-  Binding lineDown{{"down"}, {"↓", "down"}};
-  Binding pageUp{{"pgup"}, {"pgup", "page up"}};
-  Binding pageDown{{"pgdown"}, {"pgdn", "page down"}};
-};
-
 class Viewport {
  public:
+  struct KeyMap {
+    Binding lineUp{{"up"}, {"↑", "up"}};
+    Binding lineDown{{"down"}, {"↓", "down"}};
+    Binding pageUp{{"pgup"}, {"pgup", "page up"}};
+    Binding pageDown{{"pgdown"}, {"pgdn", "page down"}};
+  };
+
+  // What a viewport starts with; each has a setter below.
+  struct Options {
+    int width = 0;  // cells, frame included
+    int height = 0;  // lines, frame included
+    Style style{};   // the frame (see setStyle)
+    bool keysEnabled = true;
+  };
+
   Viewport() = default;
+  explicit Viewport(Options options);
   Viewport(int width, int height);
 
   // Size in cells and lines, frame included; negative values count as 0.
@@ -76,9 +85,10 @@ class Viewport {
   tea::Cmd update(const tea::Msg& msg);
   std::string view() const;
 
-  ViewportKeys keys;
+  KeyMap& keys() { return keys_; }
+  const KeyMap& keys() const { return keys_; }
   // When false, update() ignores keys (the owner scrolls it).
-  bool keysEnabled = true;
+  void setKeysEnabled(bool enabled) { keysEnabled_ = enabled; }
 
  private:
   int maxYOffset() const;
@@ -89,6 +99,8 @@ class Viewport {
   int yOffset_ = 0;
   Style style_;
   std::vector<std::string> lines_;
+  KeyMap keys_;
+  bool keysEnabled_ = true;
 };
 
 }  // namespace otx::ui

@@ -100,7 +100,7 @@ TEST(Viewport, KeysAreConfigurableAndPastesIgnored) {
   EXPECT_EQ(h.model().yOffset(), 1);
   h.paste("down");
   EXPECT_EQ(h.model().yOffset(), 1);
-  h.model().keys.lineDown.setKeys({"j"});
+  h.model().keys().lineDown.setKeys({"j"});
   h.key("down").key("j");
   EXPECT_EQ(h.model().yOffset(), 2);
   EXPECT_EQ(h.view(), "line \nline ");

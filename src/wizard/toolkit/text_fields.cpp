@@ -12,7 +12,9 @@ Field leaveScreenKeys(Field field) {
 
 }  // namespace
 
-ui::TextInput textInput() { return leaveScreenKeys(ui::TextInput()); }
-ui::TextArea textArea() { return leaveScreenKeys(ui::TextArea()); }
+ui::TextInput textInput(ui::TextInput::Options options) {
+  return leaveScreenKeys(ui::TextInput(std::move(options)));
+}
+ui::TextArea textArea(ui::TextArea::Options options) { return leaveScreenKeys(ui::TextArea(std::move(options))); }
 
 }  // namespace otx::wizard

@@ -16,8 +16,7 @@ HostFieldScreen::HostFieldScreen(HostFieldSetup setup)
               .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit})
                           .withPassedOn({ui::TextInput::KeyMap{}.deleteWordBackward}),
               .stepScreen = true}),
-      field_(textInput()) {
-  field_.setPlaceholder(setup_.placeholder);
+      field_(textInput({.placeholder = setup_.placeholder})) {
   field_.focus();
 }
 

@@ -52,12 +52,11 @@ HostListScreen::HostListScreen(HostListSetup setup)
                           .withHidden({Control::kNext})
                           .withPassedOn({ui::TextArea::KeyMap{}.insertNewline, ui::TextArea::KeyMap{}.deleteWordBackward}),
               .stepScreen = true}),
-      area_(textArea()) {
-  area_.setPrompt(">");
-  area_.setHeight(2);
-  area_.setWidth(terminalWidth());
-  area_.setPlaceholder(setup_.placeholder);
-  area_.setCharLimit(setup_.charLimit);
+      area_(textArea({.prompt = ">",
+                      .placeholder = setup_.placeholder,
+                      .width = terminalWidth(),
+                      .height = 2,
+                      .charLimit = setup_.charLimit})) {
   if (!setup_.compilers) area_.keys().insertNewline.setKeys({"enter"});
   area_.focus();
 }

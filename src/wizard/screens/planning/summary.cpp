@@ -106,9 +106,7 @@ Summary::Summary(Mode mode)
               .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}).withHidden({Control::kContinue}),
               .stepScreen = true,
               .saveToggleAtOnce = true}),
-      box_(boxWidth(), boxHeight()) {
-  box_.setStyle(ui::theme().box);
-}
+      box_({.width = boxWidth(), .height = boxHeight(), .style = ui::theme().box}) {}
 
 tea::Cmd Summary::init() {
   return frame_.request({kVersionKey, kCurrentVersionKey, kUpgradeVersionKey, kDownloadModeKey, kPrimaryHostKey,

@@ -28,10 +28,7 @@ std::optional<std::int64_t> times(std::int64_t a, std::int64_t b) {
 }
 
 ui::TextInput digitField() {
-  ui::TextInput field = textInput();
-  field.setPrompt("");
-  field.setCharLimit(0);
-  field.setValidator(digitValidator);
+  ui::TextInput field = textInput({.prompt = "", .charLimit = 0, .validator = digitValidator});
   field.blur();
   return field;
 }

@@ -30,10 +30,7 @@ SizingCompilers::SizingCompilers()
               .keys = createKeyMap({Control::kUpDownNav, Control::kContinue, Control::kBack, Control::kExit}),
               .stepScreen = true}),
       choices_({"Yes, I can specify the number of compilers I want.", "No, I am unsure how many compilers to add."}),
-      count_(textInput()) {
-  count_.setPrompt("");
-  count_.setCharLimit(0);
-  count_.setValidator(digitValidator);
+      count_(textInput({.prompt = "", .charLimit = 0, .validator = digitValidator})) {
   (void)count_.focus();
 }
 

@@ -34,11 +34,8 @@ SshCredentials::SshCredentials(Mode mode)
               .keys = createKeyMap({Control::kUpDownNav, Control::kContinue, Control::kExit, Control::kBack}),
               .stepScreen = true}),
       methods_(methodsOf(mode)),
-      password_(textInput()),
+      password_(textInput({.prompt = " ", .echoMode = ui::EchoMode::kPassword, .echoCharacter = "*"})),
       keyPath_(textInput()) {
-  password_.setEchoMode(ui::EchoMode::kPassword);
-  password_.setEchoCharacter("*");
-  password_.setPrompt(" ");
   password_.focus();
   fitFields(terminalWidth());
 }

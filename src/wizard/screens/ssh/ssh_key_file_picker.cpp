@@ -47,7 +47,7 @@ std::string hints() {
 
 // CTRL+B on the fixed line; every other key goes to the picker.
 KeyMap pickerKeys() {
-  const ui::FilePickerKeys p{};
+  const ui::FilePicker::KeyMap p{};
   return createKeyLine({{Control::kBack}})
       .withPassedOn({p.goToTop, p.goToLast, p.down, p.up, p.pageUp, p.pageDown, p.back, p.open, p.select});
 }

@@ -16,8 +16,7 @@ SshUser::SshUser(Mode mode)
               .keys = createKeyMap({Control::kContinue, Control::kBack, Control::kExit}, HelpEntry::kHidden)
                           .withPassedOn({ui::TextInput::KeyMap{}.deleteWordBackward}),
               .stepScreen = true}),
-      field_(textInput()) {
-  field_.setPlaceholder("ssh_user");
+      field_(textInput({.placeholder = "ssh_user"})) {
   field_.focus();
 }
 

@@ -28,9 +28,7 @@ ConfirmConvert::ConfirmConvert()
               .stepScreen = true,
               .saveToggleAtOnce = true}),
       confirmText_(textInput()),
-      viewport_(boxWidth(), boxHeight()) {
-  viewport_.setStyle(ui::theme().box);
-}
+      viewport_({.width = boxWidth(), .height = boxHeight(), .style = ui::theme().box}) {}
 
 tea::Cmd ConfirmConvert::init() {
   return tea::batch({frame_.request({kDisasterRecoveryEnabledKey, kCompilerHostsKey, kReplicaHostKey,

@@ -12,9 +12,7 @@ namespace otx::wizard {
 namespace {
 
 ui::Viewport framedViewport() {
-  ui::Viewport vp(terminalWidth() - 3, terminalHeight() - 14);
-  vp.setStyle(ui::theme().box);
-  return vp;
+  return ui::Viewport({.width = terminalWidth() - 3, .height = terminalHeight() - 14, .style = ui::theme().box});
 }
 
 }  // namespace
