@@ -2,9 +2,10 @@
 #include <ws2tcpip.h>
 
 #include <memory>
-#include <mutex>
+#include <string>
 
 #include "platform/host_lookup.h"
+#include "platform/host_lookup_system.h"
 
 namespace otx::platform {
 
@@ -29,25 +30,6 @@ Error lookupError(const std::string& what, int code) {
   return Error("lookup " + what + ": " + gai_strerrorA(code));
 }
 
-Result<AddrInfoList> resolve(const std::string& host, int family) {
-  if (auto st = startWinsock(); !st) return fail(st.error());
-  ADDRINFOA hints{};
-  hints.ai_family = family;
-  hints.ai_socktype = SOCK_STREAM;
-  ADDRINFOA* found = nullptr;
-  int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-  if (rc != 0) return fail(lookupError(host, rc));
-  return AddrInfoList(found);
-}
-
-Result<std::string> numericText(const ADDRINFOA* ai) {
-  char text[NI_MAXHOST];
-  int rc = getnameinfo(ai->ai_addr, static_cast<socklen_t>(ai->ai_addrlen), text, sizeof text, nullptr, 0,
-                       NI_NUMERICHOST);
-  if (rc != 0) return fail(lookupError("address", rc));
-  return std::string(text);
-}
-
 }  // namespace
 
 Result<std::string> hostName() {
@@ -59,27 +41,28 @@ Result<std::string> hostName() {
   return std::string(name);
 }
 
-Result<std::vector<std::string>> lookupAddresses(const std::string& host) {
-  auto list = resolve(host, AF_UNSPEC);
-  if (!list) return fail(list.error());
+namespace resolver {
+
+Result<std::vector<std::string>> addressesOf(const std::string& host, Family family) {
+  if (auto st = startWinsock(); !st) return fail(st.error());
+  ADDRINFOA hints{};
+  hints.ai_family = family == Family::kIPv4 ? AF_INET : AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;  // one entry per address, not one per socket type
+  ADDRINFOA* found = nullptr;
+  if (int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found); rc != 0) return fail(lookupError(host, rc));
+  const AddrInfoList list(found);
   std::vector<std::string> out;
-  for (const ADDRINFOA* ai = list->get(); ai != nullptr; ai = ai->ai_next) {
-    auto text = numericText(ai);
-    if (!text) return fail(text.error());
-    bool seen = false;
-    for (const auto& known : out) seen = seen || known == *text;
-    if (!seen) out.push_back(std::move(*text));
+  for (const ADDRINFOA* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
+    char text[NI_MAXHOST];
+    int rc = getnameinfo(ai->ai_addr, static_cast<socklen_t>(ai->ai_addrlen), text, sizeof text, nullptr, 0,
+                         NI_NUMERICHOST);
+    if (rc != 0) return fail(lookupError("address", rc));
+    out.emplace_back(text);
   }
   return out;
 }
 
-Result<std::string> lookupFirstIPv4(const std::string& host) {
-  auto list = resolve(host, AF_INET);
-  if (!list) return fail(list.error());
-  return numericText(list->get());
-}
-
-Result<std::string> reverseLookup(const std::string& address) {
+Result<std::string> nameOf(const std::string& address) {
   if (auto st = startWinsock(); !st) return fail(st.error());
   SOCKADDR_STORAGE storage{};
   int length = 0;
@@ -98,9 +81,8 @@ Result<std::string> reverseLookup(const std::string& address) {
   int rc = getnameinfo(reinterpret_cast<SOCKADDR*>(&storage), length, name, sizeof name, nullptr, 0,
                        NI_NAMEREQD);
   if (rc != 0) return fail(lookupError(address, rc));
-  std::string out(name);
-  if (!out.empty() && out.back() == '.') out.pop_back();
-  return out;
+  return std::string(name);
 }
 
+}  // namespace resolver
 }  // namespace otx::platform
