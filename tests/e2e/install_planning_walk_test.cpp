@@ -154,12 +154,7 @@ TEST_P(InstallPlanningWalkTest, WalksToTheReviewAndBack) {
   ASSERT_TRUE(d.waitFor("Install - Review and install")) << d.screenText();
   for (const auto& line : plan.shown) EXPECT_TRUE(d.waitFor(line, 1s)) << line << "\n" << d.screenText();
 
-  d.press("ctrl+e");
-  ASSERT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
-  d.press("down");
-  ASSERT_TRUE(d.waitFor("[*] Yes, I want to leave OTX"));
-  d.press("enter");
-  EXPECT_EQ(d.waitExit(), 0);
+  EXPECT_EQ(leave(d), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

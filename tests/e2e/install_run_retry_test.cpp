@@ -47,12 +47,7 @@ TEST_F(InstallRunTest, AFailureCanBeRetriedWithTheAnswersKeptOrFromScratch) {
   }
   EXPECT_EQ(logs, 1);
 
-  d.press("ctrl+e");
-  ASSERT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
-  d.press("down");
-  d.press("enter");
-  EXPECT_EQ(d.waitExit(), 0);
-  EXPECT_FALSE(d.screen().altScreen());
+  EXPECT_EQ(leave(d), 0);
 }
 
 }  // namespace

@@ -37,17 +37,6 @@ class WizardFilesTest : public otx::testing::WizardE2eTest {
     d.press("enter");
     ASSERT_TRUE(d.waitFor("Which session would you like to return to?")) << d.screenText();
   }
-
-  // Leaves through the warning; the exit status, or nullopt when the
-  // program is still running after a generous deadline.
-  static std::optional<int> leave(PtyDriver& d) {
-    d.press("ctrl+e");
-    EXPECT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
-    d.press("down");
-    EXPECT_TRUE(d.waitFor("[*] Yes, I want to leave OTX"));
-    d.press("enter");
-    return d.waitExit(std::chrono::seconds(20));
-  }
 };
 
 // A session key that cannot be used (a FIFO in its place, a folder anyone may

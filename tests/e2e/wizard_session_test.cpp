@@ -29,18 +29,6 @@ class WizardSessionTest : public otx::testing::WizardE2eTest {
 
   PtyDriver::Options wizard(int cols = 100, int rows = 30) const { return WizardE2eTest::wizard({}, cols, rows); }
 
-  // Leaves through the warning; returns the exit status.
-  static int leave(PtyDriver& d) {
-    d.press("ctrl+e");
-    EXPECT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
-    d.press("down");
-    EXPECT_TRUE(d.waitFor("[*] Yes, I want to leave OTX"));
-    d.press("enter");
-    auto status = d.waitExit();
-    EXPECT_FALSE(d.screen().altScreen());
-    return status.value_or(-1);
-  }
-
   // From the first row of the choice screen, opens "Load" (the last row,
   // which a small terminal may not show) and picks the first entry, `name`.
   static void resume(PtyDriver& d, const std::string& name) {

@@ -59,6 +59,19 @@ void WizardE2eTest::step(PtyDriver& d, const std::string& title, const std::vect
   for (const auto& k : keys) d.press(k);
 }
 
+std::optional<int> WizardE2eTest::leave(PtyDriver& d) {
+  d.press("ctrl+e");
+  EXPECT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
+  d.press("down");
+  EXPECT_TRUE(d.waitFor("[*] Yes, I want to leave OTX")) << d.screenText();
+  d.press("enter");
+  auto status = d.waitExit();
+  if (status) {
+    EXPECT_FALSE(d.screen().altScreen());
+  }
+  return status;
+}
+
 void WizardE2eTest::write(const fs::path& relative, const std::string& text, fs::perms mode) const {
   const fs::path path = work_ / relative;
   fs::create_directories(path.parent_path());

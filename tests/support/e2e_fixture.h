@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ class WizardE2eTest : public ::testing::Test {
   // Waits for `title`, then presses `keys` in order. The runtime hands a
   // screen its data before it reads the next key, so keys may follow at once.
   static void step(PtyDriver& d, const std::string& title, const std::vector<std::string>& keys);
+
+  // Leaves through the exit warning (CTRL+E, then "Yes"): the exit status,
+  // or nullopt when the program is still running after the driver's
+  // patience. A program that ended has left the alternate screen.
+  static std::optional<int> leave(PtyDriver& d);
 
   // A file in work_ (folders made as needed), with `mode`.
   void write(const std::filesystem::path& relative, const std::string& text,
