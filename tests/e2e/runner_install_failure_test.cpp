@@ -27,7 +27,7 @@ TEST_F(RunnerInstallWizard, AFailedDownloadEndsOnTheFailureScreenAndRetryRestart
 
     d.press("ctrl+r");
     ASSERT_TRUE(d.waitFor("Upgrade - Primary server")) << d.screenText();
-    leave(d);
+    leaveWithCtrlC(d);
   }
 }
 

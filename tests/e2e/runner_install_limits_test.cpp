@@ -58,7 +58,7 @@ TEST_F(RunnerInstallWizard, AFailedDownloadShowsItsReasonAndLeavesNoPart) {
     EXPECT_FALSE(std::filesystem::exists(part));
     EXPECT_FALSE(std::filesystem::exists(work_ / name));
     EXPECT_NE(sarvikInstallLog(work_).find(c.reason), std::string::npos);
-    leave(d);
+    leaveWithCtrlC(d);
   }
 }
 

@@ -23,7 +23,7 @@ TEST_F(RunnerInstallWizard, AnOldRunnerIsNamedWhenTheOperatorDeclines) {
   ASSERT_TRUE(d.waitFor("- Sarvik version installed on this machine, 3.10.0 is not supported.")) << d.screenText();
   EXPECT_TRUE(d.waitFor("Please install a supported version of Sarvik before continuing."));
   EXPECT_TRUE(d.waitFor("Upgrade - Install Tolvane Sarvik")) << d.screenText();
-  leave(d);
+  leaveWithCtrlC(d);
 }
 
 }  // namespace

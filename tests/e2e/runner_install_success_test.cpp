@@ -39,7 +39,7 @@ TEST_F(RunnerInstallWizard, InstallsTheRunnerAndMovesOn) {
   EXPECT_NE(lines[0].find(" Installing Sarvik..."), std::string::npos) << lines[0];
   for (const auto& line : lines) EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
 
-  leave(d);
+  leaveWithCtrlC(d);
 }
 
 }  // namespace

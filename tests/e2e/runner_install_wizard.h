@@ -69,7 +69,7 @@ class RunnerInstallWizard : public WizardE2eTest {
   }
 
   // CTRL+C opens the exit warning, a second one leaves.
-  static void leave(PtyDriver& d) {
+  static void leaveWithCtrlC(PtyDriver& d) {
     d.press("ctrl+c");
     ASSERT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
     d.press("ctrl+c");

@@ -48,15 +48,6 @@ class UpgradeWalkTest : public WizardE2eTest {
     ASSERT_TRUE(d.waitFor(outcome, std::chrono::seconds(15))) << d.screenText();
   }
 
-  // Leaves through the exit warning; returns the exit status.
-  static int leave(PtyDriver& d) {
-    d.press("ctrl+e");
-    EXPECT_TRUE(d.waitFor("Are you sure you want to leave")) << d.screenText();
-    d.press("down");
-    d.press("enter");
-    return d.waitExit().value_or(-1);
-  }
-
   // From the success screen through the closing screen; returns the exit status.
   static int finish(PtyDriver& d) {
     d.press("enter");
