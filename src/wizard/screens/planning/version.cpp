@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/semver.h"
 #include "base/terminal_text.h"
 #include "platform/env.h"
 #include "ui/theme.h"
@@ -14,10 +15,13 @@ namespace {
 const char* const kEolNote =
     "Note: QX version 2021.7.9 enters the End of Life (EOL) phase February 28, 2025 and is no longer "
     "eligible for any fixes or security patches.";
-const char* const kSameVersion =
-    "The version you selected is the same as your current version. To upgrade to the newest version in "
-    "either the leading-edge or LTS release track, ensure that you are running the latest version of OTX. "
-    "You can download the latest version of OTX from: ";
+const char* const kSameVersion = "The version you selected is the same as your current version. ";
+const char* const kOlderVersion =
+    "The version you selected is older than your current version, and an installation is never "
+    "downgraded: choose a newer version. ";
+const char* const kNewestAdvice =
+    "To upgrade to the newest version in either the leading-edge or LTS release track, ensure that you are "
+    "running the latest version of OTX. You can download the latest version of OTX from: ";
 
 const char* versionKey(Mode mode) { return mode == Mode::kInstall ? kVersionKey : kUpgradeVersionKey; }
 
@@ -26,6 +30,20 @@ const char* versionKey(Mode mode) { return mode == Mode::kInstall ? kVersionKey 
 bool restoredFromRecord(const Values& values, const char* key) {
   auto it = values.find(key);
   return it != values.end() && std::any_cast<double>(&it->second);
+}
+
+// Why `chosen` cannot be upgraded to from `installed`, as the command line's
+// pre-check decides it: only a newer version is an upgrade. Versions that
+// cannot be compared are refused only when they are the same text.
+VersionScreen::Refusal refusalFor(const std::string& chosen, const std::string& installed) {
+  using enum VersionScreen::Refusal;
+  if (installed.empty()) return kNone;
+  if (chosen == installed) return kSame;
+  auto want = SemVer::parse(chosen);
+  auto have = SemVer::parse(installed);
+  if (!want || !have) return kNone;
+  if (*want == *have) return kSame;
+  return *want < *have ? kOlder : kNone;
 }
 
 }  // namespace
@@ -83,9 +101,10 @@ tea::Next VersionScreen::update(const tea::Msg& msg) {
   if (choices_.update(msg)) return tea::stay();
   if (frame_.matches(Control::kContinue, msg)) {
     const std::string& chosen = versions_[static_cast<std::size_t>(choices_.selected())].name;
-    if (mode_ == Mode::kUpgrade && !installed_.empty() && chosen == installed_) {
-      sameVersion_ = true;
-      return tea::stay();
+    if (mode_ == Mode::kUpgrade) {
+      refusal_ = refusalFor(chosen, installed_);
+      refusedRow_ = choices_.selected();
+      if (refusal_ != Refusal::kNone) return tea::stay();
     }
     return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
   }
@@ -110,7 +129,12 @@ std::string VersionScreen::view() const {
   std::string body = std::string("Which QX version do you want to ") +
                      (mode_ == Mode::kInstall ? "install" : "upgrade to") + "?\n\n" + choices_.view() + "\n" +
                      ui::theme().caution.render(kEolNote);
-  if (sameVersion_) body += "\n" + errorStyle(kSameVersion + otxDownloadPage()) + "\n";
+  // The reason stays while its version is highlighted: on another row it
+  // would speak of the wrong version.
+  if (refusal_ != Refusal::kNone && refusedRow_ == choices_.selected()) {
+    const char* reason = refusal_ == Refusal::kSame ? kSameVersion : kOlderVersion;
+    body += "\n" + errorStyle(reason + std::string(kNewestAdvice) + otxDownloadPage()) + "\n";
+  }
   return frame_.view(body);
 }
 

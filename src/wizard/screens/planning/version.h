@@ -1,6 +1,8 @@
 #pragma once
-// The product version to install, or to upgrade to. Upgrading to the version
-// already installed is refused on the screen itself.
+// The product version to install, or to upgrade to. An upgrade only goes to
+// a newer version than the one installed: the screen itself refuses the
+// installed version and older ones, with the reason, as the command line's
+// pre-check does.
 
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@ std::string otxDownloadPage();
 
 class VersionScreen {
  public:
+  enum class Refusal { kNone, kSame, kOlder };
+
   explicit VersionScreen(Mode mode, std::vector<ProductVersion> versions = offeredVersions());
 
   tea::Cmd init();
@@ -34,7 +38,8 @@ class VersionScreen {
   std::vector<ProductVersion> versions_;
   ui::SelectionList choices_;
   std::string installed_;        // the version found on the cluster, when known
-  bool sameVersion_ = false;     // the operator tried to upgrade to `installed_`
+  Refusal refusal_ = Refusal::kNone;  // why ENTER on `refusedRow_` was refused
+  int refusedRow_ = -1;
   bool resumedSizing_ = false;   // the sizing answers came from a resumed record
 };
 

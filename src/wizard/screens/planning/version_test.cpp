@@ -70,7 +70,7 @@ TEST_F(VersionScreenTest, TheStoredVersionIsHighlightedAndTheCursorWraps) {
   }
 }
 
-TEST_F(VersionScreenTest, UpgradingToTheInstalledVersionIsRefusedUntilAnotherIsChosen) {
+TEST_F(VersionScreenTest, AnUpgradeGoesOnlyToANewerVersionAndSaysWhyNot) {
   Headless<VersionScreen> h{VersionScreen(Mode::kUpgrade)};
   h.init().send(ReceiveDataMsg{{{"current_version", std::string("2023.8.11")}}});
   EXPECT_TRUE(shows(h.view(), "Upgrade - Version"));
@@ -81,10 +81,19 @@ TEST_F(VersionScreenTest, UpgradingToTheInstalledVersionIsRefusedUntilAnotherIsC
   EXPECT_TRUE(h.deliveredOf<NextScreenMsg>().empty());
   EXPECT_TRUE(shows(h.view(), "The version you selected is the same as your current version."));
   EXPECT_TRUE(shows(h.view(), "https://www.vennrick.example/downloads/otx"));
-  h.key("down");  // the message stays for the rest of the visit
-  EXPECT_TRUE(shows(h.view(), "The version you selected is the same"));
+  // An older version is no upgrade either; each reason speaks only of the
+  // version highlighted.
+  h.key("down");
+  EXPECT_FALSE(shows(h.view(), "The version you selected is the same")) << h.view();
   h.key("enter");
-  EXPECT_EQ(readText(*lastSave(h), "upgrade_version"), "2021.7.9");
+  EXPECT_FALSE(lastSave(h));
+  EXPECT_TRUE(h.deliveredOf<NextScreenMsg>().empty());
+  EXPECT_TRUE(shows(h.view(), "older than your current version")) << h.view();
+  EXPECT_TRUE(shows(h.view(), "https://www.vennrick.example/downloads/otx"));
+  h.key("down");
+  EXPECT_FALSE(shows(h.view(), "older than your current version")) << h.view();
+  h.key("enter");
+  EXPECT_EQ(readText(*lastSave(h), "upgrade_version"), "2025.11.3");
   EXPECT_EQ(h.deliveredOf<NextScreenMsg>().size(), 1u);
 
   // The install workflow never makes the check.
