@@ -98,6 +98,8 @@ tea::Next CompilerCalculation::update(const tea::Msg& msg) {
   tea::Cmd own = ownKey(msg);
   tea::Cmd edit = fields_[focus_].update(msg);
   suggested_ = recommendedCompilers(fields_[kNodes].value(), fields_[kCores].value(), fields_[kInterval].value());
+  // Once the fields give a count, the message would contradict it.
+  if (suggested_ != -1) validation_ = false;
   return tea::stay(tea::batch({std::move(own), std::move(edit)}));
 }
 

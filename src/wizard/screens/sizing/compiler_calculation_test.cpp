@@ -82,7 +82,7 @@ TEST_F(CompilerCalculationTest, ShowsTheCountAndSavesItOnEnter) {
   EXPECT_EQ(c.deliveredOf<NextScreenMsg>().size(), 1u);
 }
 
-TEST_F(CompilerCalculationTest, AnIncompleteFormIsRefusedAndTheMessageStays) {
+TEST_F(CompilerCalculationTest, AnIncompleteFormIsRefusedUntilTheFieldsGiveACount) {
   Calc c{CompilerCalculation()};
   c.init();
   fill(c, "19999", "4", "30");
@@ -94,9 +94,15 @@ TEST_F(CompilerCalculationTest, AnIncompleteFormIsRefusedAndTheMessageStays) {
   EXPECT_TRUE(shows(c.view(), "- Fill out all 3 fields to calculate number of compilers."));
   EXPECT_TRUE(c.deliveredOf<SaveDataMsg>().empty());
   EXPECT_TRUE(c.deliveredOf<NextScreenMsg>().empty());
-  c.type("15");
+  c.type("0");
+  EXPECT_TRUE(shows(c.view(), "Fill out all 3 fields")) << "a zero interval still gives no count";
+  c.key("backspace").type("15");
   EXPECT_TRUE(shows(c.view(), "Number of compilers to add: 71"));
-  EXPECT_TRUE(shows(c.view(), "Fill out all 3 fields"));  // stays until the screen is left
+  EXPECT_FALSE(shows(c.view(), "Fill out all 3 fields")) << "the message would contradict the count beside it";
+  c.key("backspace").key("backspace");
+  EXPECT_FALSE(shows(c.view(), "Fill out all 3 fields")) << "it comes back only with the next refused ENTER";
+  c.key("enter");
+  EXPECT_TRUE(shows(c.view(), "Fill out all 3 fields"));
 }
 
 TEST_F(CompilerCalculationTest, BackAndExitSaveWhateverTheCountIs) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/semver.h"
 #include "base/terminal_text.h"
 #include "wizard/messages.h"
 #include "wizard/toolkit/layout.h"
@@ -14,6 +15,18 @@ const char* const kTitle = "Upgrade - Current installation information - Details
 // What the primary server reported, and the download page from the
 // environment, shown on one line with nothing a terminal would act on.
 std::string shown(std::string_view value) { return oneLineForTerminal(value); }
+
+// "older" is true only when none of the offered versions is the installed
+// one; an equal version is not newer either, and is said so.
+const char* comparedWord(const std::string& installed, const std::vector<ProductVersion>& offered) {
+  const auto have = SemVer::parse(installed);
+  for (const auto& v : offered) {
+    if (v.name == installed) return "are not newer than";
+    const auto offeredVersion = SemVer::parse(v.name);
+    if (have && offeredVersion && *offeredVersion == *have) return "are not newer than";
+  }
+  return "are older than";
+}
 
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
@@ -58,8 +71,9 @@ tea::Next CantUpgrade::update(const tea::Msg& msg) {
 
 std::string CantUpgrade::mainBody() const {
   std::string body = "❌ Unable to proceed with upgrade.\n\nThe Quarion versions available in OTX " + otxVersion_ +
-                     " are older than your currently installed Quarion version.\n\nAvailable Quarion Versions in OTX " +
-                     otxVersion_ + "\n";
+                     " " + comparedWord(installed_.qxVersion, offered_) +
+                     " your currently installed Quarion version.\n\nAvailable Quarion Versions in OTX " + otxVersion_ +
+                     "\n";
   for (const auto& v : offered_) body += "- Version: " + v.name + "\n Release Date: " + v.releaseDate + "\n";
   body += "\nTo upgrade to the latest version of Quarion in either the leading-edge or the LTS release track, "
           "download and run the latest version of OTX from: " +

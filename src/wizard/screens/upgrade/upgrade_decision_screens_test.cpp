@@ -107,7 +107,9 @@ TEST_F(UpgradeDecisionScreensTest, CannotUpgradeListsTheOfferedVersionsAndShowsT
   const auto main = h.view();
   EXPECT_TRUE(shows(main, "Progress: Interrupted"));
   EXPECT_TRUE(shows(main, "❌ Unable to proceed with upgrade."));
-  EXPECT_TRUE(shows(main, "The Quarion versions available in OTX v1.3.18 are older than"));
+  // One offered version is the installed one: not newer, but not older either.
+  EXPECT_TRUE(showsWrapped(main, "The Quarion versions available in OTX v1.3.18 are not newer than your currently "
+                                 "installed Quarion version."));
   EXPECT_TRUE(shows(main, "- Version: 2021.7.9\n Release Date: August 2024\n"));
   EXPECT_TRUE(shows(main, "https://downloads.example.test/otx"));
   EXPECT_TRUE(shows(main, "CTRL+E: exit  CTRL+D: details"));
@@ -131,6 +133,16 @@ TEST_F(UpgradeDecisionScreensTest, CannotUpgradeListsTheOfferedVersionsAndShowsT
   EXPECT_EQ(readBool(*lastSave(h), kToggledControlsKey), true);
   h.key("ctrl+e");
   EXPECT_EQ(h.deliveredOf<GoToWarningScreenMsg>().size(), 1u);
+}
+
+TEST_F(UpgradeDecisionScreensTest, CannotUpgradeSaysOlderOnlyWhenEveryOfferedVersionIsOlder) {
+  runner::InfraSummary newer = latestInstall();
+  newer.qxVersion = "2026.1.0";
+  Headless<CantUpgrade> h{CantUpgrade(newer, kOffered, "https://downloads.example.test/otx")};
+  h.init().send(ReceiveDataMsg{{{kConfigKey, StringMap{{kConfigVersion, "v1.3.18"}}}}});
+  EXPECT_TRUE(showsWrapped(h.view(), "The Quarion versions available in OTX v1.3.18 are older than your currently "
+                                     "installed Quarion version."))
+      << h.view();
 }
 
 TEST_F(UpgradeDecisionScreensTest, ContinuingGoesOnAndDecliningQuitsWithoutTheWarning) {
