@@ -16,6 +16,7 @@ namespace {
 using otx::testing::Headless;
 using testing::lastSave;
 using testing::shows;
+using testing::showsWrapped;
 
 using UpgradeDecisionScreensTest = testing::ScreenTest;
 
