@@ -54,19 +54,23 @@ bool isValidFqdn(std::string_view name) {
   }
 }
 
-bool isValidUsername(std::string_view name) {
-  if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || name[0] == '_')) return false;
+bool isValidUsername(std::string_view name) { return !usernameProblem(name); }
+
+std::optional<std::string> usernameProblem(std::string_view name) {
+  if (name.empty()) return "You must provide an SSH username";
+  if (!((name[0] >= 'a' && name[0] <= 'z') || name[0] == '_')) {
+    return "An SSH username starts with a lower-case letter or an underscore";
+  }
   std::string_view rest = name.substr(1);
-  if (!rest.empty() && rest.back() == '$') {
-    rest.remove_suffix(1);
-    if (rest.size() > 30) return false;
-  } else if (rest.size() > 31) {
-    return false;
-  }
+  if (!rest.empty() && rest.back() == '$') rest.remove_suffix(1);
   for (char c : rest) {
-    if (!isLowerWordChar(c)) return false;
+    if (!isLowerWordChar(c)) {
+      return "An SSH username holds only lower-case letters, digits, underscores and hyphens (and may end "
+             "with $)";
+    }
   }
-  return true;
+  if (name.size() > 32) return "An SSH username is at most 32 characters long";
+  return std::nullopt;
 }
 
 Status digitValidator(std::string_view text) {

@@ -2,6 +2,7 @@
 // Checks of what the operator types into the wizard's fields.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ bool isValidFqdn(std::string_view name);
 // A login name: a lower-case letter or underscore, then up to 31 lower-case
 // letters, digits, underscores or hyphens, or up to 30 and a final "$".
 bool isValidUsername(std::string_view name);
+// What is wrong with `name` as a login name, said so the operator can mend
+// it ("You must provide an SSH username" when it is empty); nullopt when it
+// is valid.
+std::optional<std::string> usernameProblem(std::string_view name);
 
 // A decimal integer with an optional sign, nothing else. The error reads
 // "failed to convert string to integer: ..." and says why.

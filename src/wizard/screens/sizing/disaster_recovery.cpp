@@ -1,10 +1,6 @@
 #include "wizard/screens/sizing/disaster_recovery.h"
 
 namespace otx::wizard {
-namespace {
-
-}  // namespace
-
 // The answer decides which host steps follow: it is saved before moving on.
 DisasterRecovery::DisasterRecovery()
     : ChoiceScreen({

@@ -3,10 +3,6 @@
 #include "wizard/screens/ssh/ssh_mode.h"
 
 namespace otx::wizard {
-namespace {
-
-}  // namespace
-
 // The answer decides whether the next two steps are shown, so on ENTER it is
 // saved before moving on.
 SshAccessChoice::SshAccessChoice(Mode mode)

@@ -19,6 +19,7 @@ using otx::testing::Headless;
 using SshScreensTest = testing::ScreenTest;
 using testing::lastSave;
 using testing::shows;
+using testing::showsWrapped;
 
 TEST_F(SshScreensTest, TheChoiceIsSavedBeforeMovingOnAndNamesTheMode) {
   Headless<SshAccessChoice> h{SshAccessChoice(Mode::kUpgrade)};
@@ -37,26 +38,34 @@ TEST_F(SshScreensTest, TheChoiceIsSavedBeforeMovingOnAndNamesTheMode) {
   EXPECT_EQ(readBool(*lastSave(h), "sshCredentialsRequired"), false);
 }
 
-TEST_F(SshScreensTest, TheUserNameIsCheckedOnlyOnEnter) {
+TEST_F(SshScreensTest, TheUserNameIsCheckedOnlyOnEnterAndARefusalSaysWhatIsWrong) {
   struct Case {
-    const char* typed;
+    std::string typed;
     const char* key;
-    bool moved;
-    bool error;
+    const char* error;  // nullptr: none, and the screen moved on
   };
   const Case cases[] = {
-      {"", "enter", false, true},        {"1admin", "enter", false, true}, {"Admin", "enter", false, true},
-      {"admin", "enter", true, false},   {"1admin", "ctrl+b", true, false}, {"Admin", "ctrl+e", true, false},
+      {"", "enter", "- You must provide an SSH username"},
+      {"1admin", "enter", "- An SSH username starts with a lower-case letter or an underscore"},
+      {"Admin", "enter", "- An SSH username starts with a lower-case letter or an underscore"},
+      {"ad.min", "enter", "- An SSH username holds only lower-case letters, digits, underscores and hyphens"},
+      {"a" + std::string(32, 'b'), "enter", "- An SSH username is at most 32 characters long"},
+      {"admin", "enter", nullptr},
+      {"_svc-deploy$", "enter", nullptr},
+      {"1admin", "ctrl+b", nullptr},
+      {"Admin", "ctrl+e", nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.typed) + " " + c.key);
+    SCOPED_TRACE(c.typed + " " + c.key);
     Headless<SshUser> h{SshUser(Mode::kInstall)};
     h.init().type(c.typed).key(c.key);
-    EXPECT_EQ(lastSave(h).has_value(), c.moved);
-    if (c.moved) {
+    EXPECT_EQ(lastSave(h).has_value(), c.error == nullptr);
+    if (!c.error) {
       EXPECT_EQ(readText(*lastSave(h), "sshUser"), c.typed);
+      EXPECT_FALSE(shows(h.view(), "- You must") || shows(h.view(), "- An SSH username")) << h.view();
+    } else {
+      EXPECT_TRUE(showsWrapped(h.view(), c.error)) << h.view();
     }
-    EXPECT_EQ(shows(h.view(), "- You must provide an SSH username"), c.error);
   }
 }
 

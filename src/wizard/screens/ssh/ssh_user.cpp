@@ -6,9 +6,6 @@
 #include "wizard/toolkit/validators.h"
 
 namespace otx::wizard {
-namespace {
-
-}  // namespace
 
 SshUser::SshUser(Mode mode)
     : frame_({.title = sshTitle(mode),
@@ -30,8 +27,8 @@ tea::Next SshUser::update(const tea::Msg& msg) {
     return tea::stay();
   }
   if (frame_.matches(Control::kContinue, msg)) {
-    valid_ = isValidUsername(field_.value());
-    if (!valid_) return tea::stay();
+    problem_ = usernameProblem(field_.value());
+    if (problem_) return tea::stay();
     return tea::stay(saveThen(dataToSave(), nextScreenCmd()));
   }
   if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
@@ -42,7 +39,7 @@ Values SshUser::dataToSave() const { return frame_.save({{kSshUserKey, field_.va
 
 std::string SshUser::view() const {
   std::string body = "Enter your SSH username:\n" + field_.view() + "\n";
-  if (!valid_) body += errorStyle("- You must provide an SSH username");
+  if (problem_) body += errorStyle("- " + *problem_);
   return frame_.view(body);
 }
 

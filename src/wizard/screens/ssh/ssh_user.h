@@ -1,6 +1,7 @@
 #pragma once
 // The SSH user the task runner logs in as on the remote hosts.
 
+#include <optional>
 #include <string>
 
 #include "tea/model.h"
@@ -23,7 +24,7 @@ class SshUser {
 
   ScreenFrame frame_;
   ui::TextInput field_;
-  bool valid_ = true;
+  std::optional<std::string> problem_;  // why ENTER was refused
 };
 
 }  // namespace otx::wizard
