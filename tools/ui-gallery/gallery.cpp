@@ -39,7 +39,7 @@ Gallery::Gallery()
                 "No, I do not want to set up disaster recovery at this time."}) {
   choices_.keys().up = keys_.up;
   choices_.keys().down = keys_.down;
-  log_.keysEnabled = false;  // scrolled through the gallery's own bindings
+  log_.setKeysEnabled(false);  // scrolled through the gallery's own bindings
   std::string lines;
   for (int i = 1; i <= 40; ++i) lines += fmt::format("{}Starting step {} of 40", i > 1 ? "\n" : "", i);
   log_.setContent(lines);
