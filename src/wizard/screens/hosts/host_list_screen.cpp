@@ -48,8 +48,8 @@ HostListScreen::HostListScreen(HostListSetup setup)
     : setup_(std::move(setup)),
       frame_({.title = setup_.title,
               .helpPage = setup_.helpPage,
-              .keys = createKeyMap({Control::kUpDownNav, Control::kBack, Control::kExit})
-                          .withHidden({Control::kNext})
+              // CTRL+N is the only way on: the key help shows it beside the hint.
+              .keys = createKeyMap({Control::kUpDownNav, Control::kNext, Control::kBack, Control::kExit})
                           .withPassedOn({ui::TextArea::KeyMap{}.insertNewline, ui::TextArea::KeyMap{}.deleteWordBackward}),
               .stepScreen = true}),
       area_(textArea({.prompt = ">",

@@ -106,6 +106,7 @@ TEST_F(HostScreensTest, CtrlNChecksEveryNonEmptyLineCountingEmptyOnes) {
     SCOPED_TRACE(c.name);
     Headless<HostListScreen> h{c.compilers ? compilerHostsScreen() : altDnsScreen()};
     h.init();
+    EXPECT_TRUE(shows(h.view(), "CTRL+N: next")) << "the only way on is in the key help\n" << h.view();
     for (char ch : c.typed) ch == '\n' ? (void)h.key("enter") : (void)h.type(std::string(1, ch));
     h.key("ctrl+n");
     EXPECT_EQ(h.deliveredOf<NextScreenMsg>().size(), c.proceeds ? 1u : 0u);
