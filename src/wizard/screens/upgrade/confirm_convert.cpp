@@ -3,6 +3,7 @@
 #include "ui/markdown.h"
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
+#include "ui/text_input_graphemes.h"
 #include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/upgrade/installation_text.h"
@@ -49,7 +50,8 @@ void ConfirmConvert::fillSummary() {
 }
 
 // Keys go to the summary until TAB hands them to the field; ENTER checks the
-// word whichever has them.
+// word whichever has them. Typing is never the summary's: a typed character
+// or a paste focuses the field and goes to it, so no letter is lost.
 tea::Next ConfirmConvert::update(const tea::Msg& msg) {
   if (auto used = frame_.handle(msg)) {
     if (std::any_cast<tea::WindowSizeMsg>(&msg)) {
@@ -75,7 +77,11 @@ tea::Next ConfirmConvert::update(const tea::Msg& msg) {
     return tea::stay(confirmText_.update(msg));
   }
   if (auto left = frame_.leave(msg, [this] { return dataToSave(); })) return std::move(*left);
-  if (key && !confirmText_.focused()) return tea::stay(viewport_.update(msg));
+  if (key && !confirmText_.focused()) {
+    if (!key->paste && !ui::edit::isTypedText(key->key)) return tea::stay(viewport_.update(msg));
+    tea::Cmd blink = confirmText_.focus();
+    return tea::stay(tea::batch({std::move(blink), confirmText_.update(msg)}));
+  }
   return tea::stay(confirmText_.update(msg));
 }
 

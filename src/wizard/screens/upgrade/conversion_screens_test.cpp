@@ -133,21 +133,32 @@ TEST_F(ConversionScreensTest, OnlyConvertTypedExactlyConfirms) {
   }
 }
 
-TEST_F(ConversionScreensTest, KeysScrollTheSummaryUntilTabAndAgainAfterASecondTab) {
+TEST_F(ConversionScreensTest, KeysScrollTheSummaryUntilTabAndTypingAlwaysReachesTheField) {
   Headless<ConfirmConvert> h{ConfirmConvert()};
   h.init().send(ReceiveDataMsg{fullInstallation()});
   EXPECT_TRUE(shows(h.view(), "Certificate modifications"));
   EXPECT_TRUE(shows(h.view(), "╭"));
-  h.type("CONVERT").key("enter");  // not focused: nothing typed, so not confirmed
-  EXPECT_TRUE(h.deliveredOf<NextScreenMsg>().empty());
   h.key("down").key("down").key("down");
   EXPECT_FALSE(shows(h.view(), "Certificate modifications"));
   h.key("tab").type("CONV").key("tab").key("up").key("up").key("up");
   EXPECT_TRUE(shows(h.view(), "Certificate modifications"));
   EXPECT_TRUE(shows(h.view(), "> CONV")) << h.view();
-  h.key("tab").type("ERT").key("enter");
+  // The field is not focused, yet what is typed goes to it, not to the box.
+  h.type("ERT");
+  EXPECT_TRUE(shows(h.view(), "> CONVERT")) << h.view();
+  h.key("enter");
   EXPECT_EQ(h.deliveredOf<NextScreenMsg>().size(), 1u);
   EXPECT_TRUE(readBool(*lastSave(h), kToggledControlsKey).has_value());
+
+  // Typed before any TAB, and pasted: nothing is lost.
+  for (bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    Headless<ConfirmConvert> first{ConfirmConvert()};
+    first.init().send(ReceiveDataMsg{fullInstallation()});
+    paste ? (void)first.paste("CONVERT") : (void)first.type("CONVERT");
+    first.key("enter");
+    EXPECT_EQ(first.deliveredOf<NextScreenMsg>().size(), 1u) << first.view();
+  }
 }
 
 TEST_F(ConversionScreensTest, LeavingTheConfirmationSavesTheKeyHelpState) {
