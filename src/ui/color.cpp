@@ -148,6 +148,15 @@ Color Color::adaptive(const Color& light, const Color& dark) {
   return c;
 }
 
+Color Color::withBasic(int index) const {
+  if (index < 0 || index > 15) return *this;
+  Color c = *this;
+  for (Plain* p : {&c.light_, &c.dark_}) {
+    if (p->kind != Kind::kNone) p->basic = static_cast<std::int8_t>(index);
+  }
+  return c;
+}
+
 Color Color::parse(std::string_view text) {
   if (!text.empty() && text[0] == '#') return hex(text);
   int v = -1;
@@ -178,6 +187,11 @@ std::optional<int> Color::paletteIndex(bool darkBackground) const {
 bool Color::appendSgr(std::string& out, bool background, const ColorEnv& env) const {
   if (env.profile == ColorProfile::kNoColor) return false;
   const Plain& p = env.darkBackground ? dark_ : light_;
+  if (p.kind != Kind::kNone && p.basic >= 0 && env.profile == ColorProfile::kAnsi16) {
+    const int base = p.basic < 8 ? 30 + p.basic : 90 + p.basic - 8;
+    appendNumber(out, background ? base + 10 : base);
+    return true;
+  }
   switch (p.kind) {
     case Kind::kNone:
       return false;

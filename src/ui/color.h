@@ -52,6 +52,12 @@ class Color {
   // "#RRGGBB"/"#RGB" as hex(), a decimal "0".."255" as ansi256().
   static Color parse(std::string_view text);
 
+  // The same colour, drawn as entry `index` (0..15) of the basic palette on
+  // 16-colour terminals instead of the nearest one, which can land on a
+  // colour of another meaning (an orange caution on red). Out of range: no
+  // change.
+  Color withBasic(int index) const;
+
   bool isSet() const { return light_.kind != Kind::kNone || dark_.kind != Kind::kNone; }
   bool isAdaptive() const { return !(light_ == dark_); }
 
@@ -76,6 +82,7 @@ class Color {
   struct Plain {
     Kind kind = Kind::kNone;
     std::uint8_t r = 0, g = 0, b = 0;  // Palette keeps its index in r
+    std::int8_t basic = -1;            // the 16-colour entry to use, when chosen
     friend bool operator==(const Plain&, const Plain&) = default;
   };
   Plain light_;

@@ -49,7 +49,9 @@ Theme build() {
   t.dim = Style().faint();
   t.error = Style().foreground(c.error);
   t.success = Style().foreground(c.success);
-  t.caution = Style().foreground(Color::adaptive(Color::ansi256(130), Color::ansi256(214)));
+  // Yellow on 16-colour terminals, where the nearest entry to 130 is the
+  // errors' red.
+  t.caution = Style().foreground(Color::adaptive(Color::ansi256(130), Color::ansi256(214)).withBasic(3));
   t.placeholder = Style().foreground(c.placeholder);
   t.selected = Style().foreground(c.accent).bold();
   t.helpKey = Style().foreground(c.muted);

@@ -26,5 +26,22 @@ TEST(Theme, ErrorsAreRedAndTheErrorStyleUsesIt) {
   setColorEnv(saved);
 }
 
+// On 16 colours a caution is yellow on either background, never the red of
+// an error; 256-colour terminals keep its palette entries.
+TEST(Theme, CautionsAreYellowOnSixteenColoursAndNeverAnErrorsRed) {
+  const ColorEnv saved = colorEnv();
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    setColorEnv({ColorProfile::kAnsi16, dark});
+    EXPECT_EQ(theme().caution.render("x"), "\x1b[33mx\x1b[0m");
+    EXPECT_NE(theme().caution.render("x"), theme().error.render("x"));
+    setColorEnv({ColorProfile::kAnsi256, dark});
+    EXPECT_EQ(theme().caution.render("x"), dark ? "\x1b[38;5;214mx\x1b[0m" : "\x1b[38;5;130mx\x1b[0m");
+  }
+  // Only a chosen entry of the basic palette is taken; others are ignored.
+  EXPECT_EQ(Color::ansi256(130).withBasic(16), Color::ansi256(130));
+  setColorEnv(saved);
+}
+
 }  // namespace
 }  // namespace otx::ui
