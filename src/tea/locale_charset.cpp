@@ -16,9 +16,16 @@ bool namesUtf8(std::string value) {
   return value.find("utf-8") != std::string::npos || value.find("utf8") != std::string::npos;
 }
 
-// Look-alikes for the characters our screens draw; each takes one cell.
+// Look-alikes for the characters our screens draw, as wide as they are: one
+// cell, or two for the marks drawn as emoji, which keep their meaning.
 const char* lookAlike(utf8proc_int32_t cp) {
   switch (cp) {
+    case 0x1F528: return ">>";  // 🔨 a step started
+    case 0x1F3C1: return "ok";  // 🏁 a step finished
+    case 0x1F62C: return "!!";  // 😬 a step failed
+    case 0x1F494: return "!!";  // 💔 something went wrong
+    case 0x274C: return "X ";   // ❌ failed
+    case 0x2705: return "ok";   // ✅ done
     case 0x2191: return "^";  // ↑
     case 0x2193: return "v";  // ↓
     case 0x2190: return "<";  // ←

@@ -46,6 +46,13 @@ TEST(LocaleCharset, AsciiFallbackKeepsEveryLineItsWidth) {
       {"\xe6\x97\xa5\xe6\x9c\xac", "????"},  // two wide characters, two cells each
       {"\x1b[1mbold\x1b[0m", "\x1b[1mbold\x1b[0m"},
       {"bad \xff byte", "bad ? byte"},
+      // The run screens' marks keep their meaning, not "??".
+      {"🔨 Starting install", ">> Starting install"},
+      {"🏁 Finished install", "ok Finished install"},
+      {"😬 Failed install", "!! Failed install"},
+      {"❌ Your installation is incomplete.", "X  Your installation is incomplete."},
+      {"✅ You successfully installed Quarion!", "ok You successfully installed Quarion!"},
+      {"💔 Something went wrong!", "!! Something went wrong!"},
   };
   for (const auto& [in, want] : cases) {
     const std::string got = asciiFallback(in);
