@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/toolkit/layout.h"
 #include "wizard/toolkit/text_fields.h"
@@ -120,10 +121,21 @@ std::string HostListScreen::leadIn() const {
          " would be sufficient for your environment.\n\n";
 }
 
+// Fewer compilers than the sizing decided are allowed, but never silently.
+std::string HostListScreen::fewerThanSized() const {
+  if (!setup_.compilers || compilerCount_ <= 0) return {};
+  const auto entered = static_cast<long long>(getValidCompilers(isValidFqdn, area_.value()).size());
+  if (entered == 0 || entered >= compilerCount_) return {};
+  return ui::theme().caution.render("\n- " + std::to_string(entered) + " compiler host" + (entered > 1 ? "s" : "") +
+                                    " entered, fewer than the " + std::to_string(compilerCount_) +
+                                    " the sizing suggested; you can still go on with them.");
+}
+
 std::string HostListScreen::view() const {
   std::string body = leadIn() + setup_.instruction + setup_.prompt + area_.view() + "\n";
   if (!invalidLines_.empty()) body += errorStyle(setup_.invalidLines + joined(invalidLines_, ", "));
   if (noValidLine_) body += errorStyle("\n- Enter at least one valid compiler hostname");
+  body += fewerThanSized();
   if (area_.length() > 0) body += setup_.proceedHint;
   return frame_.view(body);
 }

@@ -37,6 +37,7 @@ class HostListScreen {
   tea::Cmd checkLines();
   tea::Cmd passToArea(const tea::Msg& msg);
   std::string leadIn() const;
+  std::string fewerThanSized() const;
 
   HostListSetup setup_;
   ScreenFrame frame_;

@@ -17,6 +17,7 @@ using otx::testing::Headless;
 using HostScreensTest = testing::ScreenTest;
 using testing::lastSave;
 using testing::shows;
+using testing::showsWrapped;
 
 TEST_F(HostScreensTest, EnterMovesOnOnlyWithAFullyQualifiedName) {
   struct Case {
@@ -151,6 +152,25 @@ TEST_F(HostScreensTest, TheCompilerLeadInNamesTheCountTheSizingDecided) {
     h.init().send(ReceiveDataMsg{c.data});
     EXPECT_TRUE(shows(h.view(), c.text)) << h.view();
   }
+}
+
+TEST_F(HostScreensTest, FewerCompilersThanSizedAreTakenWithACaution) {
+  Headless<HostListScreen> h{compilerHostsScreen()};
+  h.init().send(ReceiveDataMsg{{{"p1_suggested_compiler_count", 3.0}}});
+  EXPECT_FALSE(shows(h.view(), "the sizing suggested")) << "nothing entered yet";
+  h.type("c1.example.com").key("enter").type("not valid");
+  EXPECT_TRUE(showsWrapped(h.view(), "- 1 compiler host entered, fewer than the 3 the sizing suggested")) << h.view();
+  h.key("backspace").key("backspace").key("backspace").key("backspace").key("backspace").key("backspace");
+  h.key("backspace").key("backspace").key("backspace");
+  h.type("c2.example.com").key("enter").type("c3.example.com");
+  EXPECT_FALSE(shows(h.view(), "the sizing suggested")) << h.view();
+  h.key("ctrl+n");
+  EXPECT_EQ(h.deliveredOf<NextScreenMsg>().size(), 1u);
+
+  // Fewer still proceed: a caution, not a refusal.
+  Headless<HostListScreen> fewer{compilerHostsScreen()};
+  fewer.init().send(ReceiveDataMsg{{{"p1_compiler_count", 2}}}).type("c1.example.com").key("ctrl+n");
+  EXPECT_EQ(fewer.deliveredOf<NextScreenMsg>().size(), 1u);
 }
 
 TEST_F(HostScreensTest, ListBackAndExitSaveWithoutChecking) {
