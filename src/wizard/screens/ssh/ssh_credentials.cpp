@@ -119,8 +119,11 @@ Values SshCredentials::dataToSave() const {
 std::string SshCredentials::view() const {
   std::string body;
   if (!user_.empty()) body += "SSH username: " + user_ + "\n\n";
-  body += "For authentication, use an SSH password or key. If using a key, you can browse your directories to "
-          "select the file or enter the file path manually.\n\nSelect an option:\n";
+  body += methods_.options().size() > 2
+              ? "For authentication, use an SSH password or key. If using a key, you can browse your directories to "
+                "select the file or enter the file path manually.\n\nSelect an option:\n"
+              : "For authentication, use an SSH password or key. If using a key, enter the path of its file.\n\n"
+                "Select an option:\n";
   for (const auto& method : methods_.options()) {
     const bool chosen = method == methods_.selectedOption();
     body += (chosen ? "[*] " : "[ ] ") + method;

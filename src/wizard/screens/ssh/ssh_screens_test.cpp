@@ -148,6 +148,9 @@ TEST_F(SshScreensTest, BrowsingIsOfferedOnlyWhereAPickerFollows) {
   Headless<SshCredentials> upgrade{SshCredentials(Mode::kUpgrade)};
   upgrade.init();
   EXPECT_FALSE(shows(upgrade.view(), "Browse"));
+  EXPECT_FALSE(shows(upgrade.view(), "browse")) << "the text offers nothing the screen lacks\n" << upgrade.view();
+  EXPECT_TRUE(showsWrapped(upgrade.view(), "If using a key, enter the path of its file.")) << upgrade.view();
+  EXPECT_TRUE(showsWrapped(install.view(), "you can browse your directories"));
   upgrade.key("down").key("ctrl+b");
   EXPECT_EQ(readText(*lastSave(upgrade), "sshCredType"), kEnterKeyPath);
   EXPECT_EQ(upgrade.deliveredOf<PrevScreenMsg>().size(), 1u);
