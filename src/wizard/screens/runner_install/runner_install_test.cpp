@@ -129,6 +129,31 @@ TEST_F(RunnerInstallTest, DownloadThenInstallThenMoveOnWhenTheRunnerAnswers) {
   EXPECT_EQ(logFileLines().size(), 5u);
 }
 
+// The box shows the newest lines; once it holds more than it shows, the keys
+// its help line offers move it.
+TEST_F(RunnerInstallTest, TheLogBoxScrollsOnceItHoldsMoreThanItShows) {
+  Script script{.download = {1}, .versions = {"4.2.0"}};
+  for (int i = 1; i <= 40; ++i) script.install.emplace_back(0.5, "output line " + std::to_string(i));
+  FakeTasks tasks(script);
+  Headless<tea::Model> h{tea::Model(InstallSarvikProgress(Mode::kInstall, tasks.hooks(), logPath()))};
+  h.init().send(ReceiveDataMsg{{{"totalSteps", 17}, {"currentStep", 16}}});
+  for (int i = 0; i < 400 && h.as<InstallSarvikProgress>() && h.as<InstallSarvikProgress>()->log().size() < 46; ++i) {
+    h.tick();
+  }
+  ASSERT_TRUE(h.as<InstallSarvikProgress>());
+  ASSERT_GE(h.as<InstallSarvikProgress>()->log().size(), 46u);
+  const std::string bottom = h.view();
+  EXPECT_TRUE(shows(bottom, "output line 30")) << bottom;
+  h.key("pgup");
+  EXPECT_FALSE(shows(h.view(), "output line 30")) << h.view();
+  h.key("down");
+  const std::string lower = h.view();
+  h.key("up");
+  EXPECT_NE(h.view(), lower);
+  h.key("pgdown").key("pgdown").key("pgdown");
+  EXPECT_TRUE(shows(h.view(), "output line 30")) << h.view();
+}
+
 // An overlay on top (the exit warning) takes every message meant for the
 // screen; when it closes the engine runs init again. Nothing read from the
 // queues meanwhile is lost, no second download starts, and the run ends.
