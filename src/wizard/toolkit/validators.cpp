@@ -65,8 +65,7 @@ std::optional<std::string> usernameProblem(std::string_view name) {
   if (!rest.empty() && rest.back() == '$') rest.remove_suffix(1);
   for (char c : rest) {
     if (!isLowerWordChar(c)) {
-      return "An SSH username holds only lower-case letters, digits, underscores and hyphens (and may end "
-             "with $)";
+      return "An SSH username holds only a-z, 0-9, _ and - (and may end in $)";
     }
   }
   if (name.size() > 32) return "An SSH username is at most 32 characters long";

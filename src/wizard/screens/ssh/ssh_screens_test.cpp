@@ -48,7 +48,7 @@ TEST_F(SshScreensTest, TheUserNameIsCheckedOnlyOnEnterAndARefusalSaysWhatIsWrong
       {"", "enter", "- You must provide an SSH username"},
       {"1admin", "enter", "- An SSH username starts with a lower-case letter or an underscore"},
       {"Admin", "enter", "- An SSH username starts with a lower-case letter or an underscore"},
-      {"ad.min", "enter", "- An SSH username holds only lower-case letters, digits, underscores and hyphens"},
+      {"ad.min", "enter", "- An SSH username holds only a-z, 0-9, _ and - (and may end in $)"},
       {"a" + std::string(32, 'b'), "enter", "- An SSH username is at most 32 characters long"},
       {"admin", "enter", nullptr},
       {"_svc-deploy$", "enter", nullptr},
