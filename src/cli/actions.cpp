@@ -1,6 +1,7 @@
 #include "cli/actions.h"
 
 #include <cstdio>
+#include <string>
 
 #include <fmt/core.h>
 
@@ -8,6 +9,7 @@
 #include "cli/params_file.h"
 #include "cli/program_info.h"
 #include "cli/sarvik_args.h"
+#include "ui/text.h"
 
 namespace otx::cli {
 namespace {
@@ -45,10 +47,13 @@ Status wizardAction() {
   if (width <= 0) width = 100;
   if (height <= 0) height = 30;  // unknown, like the width
   if (width < 100 || height < 30) {
-    fmt::print(
+    // Wrapped between words at the terminal's width: the terminal itself
+    // would break the line inside a word.
+    const std::string tip = fmt::format(
         "Tip: The current dimensions of this terminal window are {}x{}. For a better "
-        "experience, resize to a minimum of 100x30.\n",
+        "experience, resize to a minimum of 100x30.",
         width, height);
+    fmt::print("{}\n", ui::wordWrap(tip, width));
     std::fflush(stdout);
     operations().waitForEnter();
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -256,9 +257,15 @@ TEST_F(CommandTreeTest, WizardShowsTheSizeTipOnlyBelowHundredByThirty) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(enterWaits_, c.tip ? 1 : 0) << c.shown;
     if (c.tip) {
-      EXPECT_THAT(out, HasSubstr("Tip: The current dimensions of this terminal window are " +
-                                 c.shown + ". For a better experience, resize to a minimum of "
-                                           "100x30.\n"));
+      // Broken between words, never past the width: the same words once joined.
+      std::string joined = out;
+      std::replace(joined.begin(), joined.end(), '\n', ' ');
+      EXPECT_THAT(joined, HasSubstr("Tip: The current dimensions of this terminal window are " + c.shown +
+                                    ". For a better experience, resize to a minimum of 100x30. "));
+      std::istringstream lines(out);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(static_cast<int>(line.size()), c.size.first) << line;
+      }
     } else {
       EXPECT_THAT(out, Not(HasSubstr("Tip:")));
     }
