@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "base/semver.h"
 #include "base/terminal_text.h"
 #include "platform/env.h"
 #include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/planning/planning_mode.h"
+#include "wizard/screens/upgrade/upgrade_rules.h"
 
 namespace otx::wizard {
 namespace {
@@ -38,12 +38,9 @@ bool restoredFromRecord(const Values& values, const char* key) {
 VersionScreen::Refusal refusalFor(const std::string& chosen, const std::string& installed) {
   using enum VersionScreen::Refusal;
   if (installed.empty()) return kNone;
-  if (chosen == installed) return kSame;
-  auto want = SemVer::parse(chosen);
-  auto have = SemVer::parse(installed);
-  if (!want || !have) return kNone;
-  if (*want == *have) return kSame;
-  return *want < *have ? kOlder : kNone;
+  const auto order = compareVersions(chosen, installed);
+  if (!order || *order > 0) return kNone;
+  return *order == 0 ? kSame : kOlder;
 }
 
 }  // namespace

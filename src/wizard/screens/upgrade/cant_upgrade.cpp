@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "base/semver.h"
 #include "base/terminal_text.h"
 #include "wizard/messages.h"
+#include "wizard/screens/upgrade/upgrade_rules.h"
 #include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
@@ -19,11 +19,8 @@ std::string shown(std::string_view value) { return oneLineForTerminal(value); }
 // "older" is true only when none of the offered versions is the installed
 // one; an equal version is not newer either, and is said so.
 const char* comparedWord(const std::string& installed, const std::vector<ProductVersion>& offered) {
-  const auto have = SemVer::parse(installed);
   for (const auto& v : offered) {
-    if (v.name == installed) return "are not newer than";
-    const auto offeredVersion = SemVer::parse(v.name);
-    if (have && offeredVersion && *offeredVersion == *have) return "are not newer than";
+    if (compareVersions(v.name, installed) == std::strong_ordering::equal) return "are not newer than";
   }
   return "are older than";
 }

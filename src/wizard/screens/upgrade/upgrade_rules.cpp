@@ -32,6 +32,14 @@ UpgradeDecision decideUpgrade(const std::string& installed, const std::vector<Pr
   return {reached == offered.size() ? UpgradeVerdict::kNothingNewer : UpgradeVerdict::kProceed, {}};
 }
 
+std::optional<std::strong_ordering> compareVersions(const std::string& a, const std::string& b) {
+  if (a == b) return std::strong_ordering::equal;
+  auto left = SemVer::parse(a);
+  auto right = SemVer::parse(b);
+  if (!left || !right) return std::nullopt;
+  return *left <=> *right;
+}
+
 bool crossesHostKeyRelease(const std::string& from, const std::string& to) {
   const SemVer threshold(2023, 4, 0);
   auto before = SemVer::parse(from);

@@ -3,6 +3,8 @@
 // installation can take any of the offered versions, and whether an upgrade
 // crosses the release that made Git host keys mandatory.
 
+#include <compare>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,10 @@ struct UpgradeDecision {
 // Compares `installed` with every offered name as semantic versions. An
 // offered name that is not a version is logged and never counts as reached.
 UpgradeDecision decideUpgrade(const std::string& installed, const std::vector<ProductVersion>& offered);
+
+// How version `a` stands to version `b`: equal when the texts are equal,
+// otherwise as semantic versions; nullopt when they cannot be compared.
+std::optional<std::strong_ordering> compareVersions(const std::string& a, const std::string& b);
 
 // True when `from` is older than 2023.4.0 and `to` is 2023.4.0 or newer; false
 // when either is not a version.
