@@ -69,7 +69,12 @@ RunHooks benchHooks(const runner::ExecSarvikHooks& launch) {
   h.paramsFilter = [](const Values& v) { return v; };
   h.saveRecord = [](const Values&, const std::string&, const std::string&) -> Status { return {}; };
   h.now = [] { return std::chrono::system_clock::now(); };
-  h.log = [](const std::string& file, const std::string& line) { writeToLog(file, line); };
+  h.openLog = [](const std::string& file) { return openRunLog(file); };
+  // Records are not what is measured: none is written.
+  h.writeRecordAhead = [](const Values&, const std::string& name) -> Result<std::string> { return name; };
+  h.completeRecord = [](const std::string& path, bool, const std::string&) -> Result<std::string> { return path; };
+  h.writeFailureRecord = [](const Values&, const std::string& name) -> Result<std::string> { return name; };
+  h.discardRecord = [](const std::string&) -> Status { return {}; };
   return h;
 }
 

@@ -13,16 +13,28 @@ std::string textOr(const Values& values, const std::string& key) { return readTe
 
 }  // namespace
 
-std::vector<std::string> planRunArguments(const std::string& plan, const std::string& document,
-                                          const std::string& user, const std::string& password,
-                                          const std::string& keyPath) {
-  std::vector<std::string> args{"plan", "run", plan, "--params", document};
+std::vector<std::string> accessArguments(const std::string& user, const std::string& password,
+                                         const std::string& keyPath) {
+  std::vector<std::string> args;
   if (!user.empty()) args.insert(args.end(), {"--user", user});
   if (!password.empty()) {
     args.insert(args.end(), {"--password", password});
   } else if (!keyPath.empty()) {
     args.insert(args.end(), {"--private-key", keyPath});
   }
+  return args;
+}
+
+std::vector<std::string> accessArguments(const Values& data) {
+  return accessArguments(textOr(data, kSshUserKey), textOr(data, kSshPasswordKey), textOr(data, kSshKeyPathKey));
+}
+
+std::vector<std::string> planRunArguments(const std::string& plan, const std::string& document,
+                                          const std::string& user, const std::string& password,
+                                          const std::string& keyPath) {
+  std::vector<std::string> args{"plan", "run", plan, "--params", document};
+  auto access = accessArguments(user, password, keyPath);
+  args.insert(args.end(), access.begin(), access.end());
   return args;
 }
 
@@ -46,12 +58,12 @@ Values PlanRun::params() const { return hooks_->paramsFilter(data_); }
 
 tea::Cmd PlanRun::start() {
   const Values filtered = params();
-  if (setup_->fixedTotal > 0) {
+  if (setup_->showBar && setup_->fixedTotal > 0) {
     bar_.setTotalProgress(setup_->fixedTotal);
-  } else {
+  } else if (setup_->showBar) {
     bar_.calculateTotalProgress(filtered);
   }
-  const std::string document = setup_->runForm(filtered);
+  const std::string document = setup_->runForm ? setup_->runForm(filtered) : std::string();
   fileName_ = paramsFileName(setup_->job, hooks_->now());
   logFilePath_ = logFile_.empty() ? std::string() : absoluteOrSame(logFile_);
 
@@ -60,21 +72,28 @@ tea::Cmd PlanRun::start() {
     phase_ = Phase::kStartError;
     return {};
   };
-  if (auto locked = hooks_->lockFolder(); !locked) return failStart(locked.error());
+  if (setup_->lockFolder) {
+    if (auto locked = hooks_->lockFolder(); !locked) return failStart(locked.error());
+  }
   // Everything the run writes is in place before the runner starts: a log or
   // a record that cannot be written stops the run before anything happened
   // on the cluster.
   auto log = hooks_->openLog(logFile_);
   if (!log) return failStart(Error::wrap("the log file " + logFile_ + " cannot be opened; nothing was started", log.error()));
   logLines_ = std::move(*log);
-  auto started = hooks_->writeRecordAhead(filtered, fileName_);
-  if (!started) {
+  if (auto started = hooks_->writeRecordAhead(filtered, fileName_)) {
+    started_ = std::move(*started);
+  } else if (setup_->recordRequired) {
     return failStart(Error::wrap("the record of this run cannot be written; nothing was started", started.error()));
+  } else {
+    spdlog::debug("error writing the record of {}: {}", fileName_, started.error().message());
   }
-  started_ = std::move(*started);
   // Nothing started: the record of a run that never was goes again.
   auto failBeforeRunner = [&](const Error& err) {
-    if (auto st = hooks_->discardRecord(started_); !st) spdlog::debug("{}", st.error().message());
+    if (!started_.empty()) {
+      if (auto st = hooks_->discardRecord(started_); !st) spdlog::debug("{}", st.error().message());
+      started_.clear();
+    }
     return failStart(err);
   };
   if (setup_->localInventory) {
@@ -83,8 +102,10 @@ tea::Cmd PlanRun::start() {
   // Watching before the start: no signal can fall between the runner's start
   // and the watch, and the record it writes is this run's.
   watch_ = FailureWatch(filtered, fileName_, hooks_->writeFailureRecord);
-  auto run = hooks_->exec(planRunArguments(setup_->plan, document, textOr(data_, kSshUserKey),
-                                           textOr(data_, kSshPasswordKey), textOr(data_, kSshKeyPathKey)));
+  auto run = hooks_->exec(setup_->arguments ? setup_->arguments(data_, document)
+                                            : planRunArguments(setup_->plan, document, textOr(data_, kSshUserKey),
+                                                               textOr(data_, kSshPasswordKey),
+                                                               textOr(data_, kSshKeyPathKey)));
   if (!run) {
     watch_.stop();
     return failBeforeRunner(run.error());
@@ -104,7 +125,7 @@ bool PlanRun::takeLines() {
 // milestone as printed (made harmless for the terminal when drawn).
 void PlanRun::handleLine(const std::string& line, bool& rowsChanged) {
   output_.push_back(line);
-  if (output_.size() > kKeptOutput) output_.pop_front();
+  if (setup_->keptOutput > 0 && output_.size() > setup_->keptOutput) output_.pop_front();
   // A log that cannot take the line (a full disk) costs the log, never the
   // run: the operator is told once, and later lines are still tried.
   if (auto st = logLines_(cleanString(line)); !st && !logFailing_) {
@@ -132,24 +153,29 @@ RunOutcome PlanRun::finish(int exitStatus) {
   // The record written ahead takes its final name; when that fails it stays
   // where it is, and the outcome screen names it there.
   std::string path = started_;
-  if (auto done = hooks_->completeRecord(started_, exitStatus == 0, fileName_)) {
-    path = *done;
-  } else {
-    spdlog::debug("error naming the record {}: {}", started_, done.error().message());
-    if (logLines_) (void)logLines_("The record of this run stays at " + started_ + ": " + done.error().message());
+  if (!started_.empty()) {
+    if (auto done = hooks_->completeRecord(started_, exitStatus == 0, fileName_)) {
+      path = *done;
+    } else {
+      spdlog::debug("error naming the record {}: {}", started_, done.error().message());
+      if (logLines_) (void)logLines_("The record of this run stays at " + started_ + ": " + done.error().message());
+    }
   }
   RunOutcome outcome{.exitStatus = exitStatus,
                      .output = {output_.begin(), output_.end()},
                      .logFilePath = logFilePath_,
-                     .paramsFilePath = absoluteOrSame(path),
+                     .paramsFilePath = path.empty() ? std::string() : absoluteOrSame(path),
                      .data = data_,
                      .stepNumber = stepNumber_,
-                     .totalSteps = totalSteps_};
+                     .totalSteps = totalSteps_,
+                     .log = logLines_};
   output_.clear();
   // The screen gives way to the outcome screen: the frames of an emptying
   // bar would draw nothing.
-  if (setup_->resetBarAtEnd) (void)bar_.resetProgress();
-  rows_.assign(kBlankRows, std::string());
+  if (setup_->resetAtEnd) {
+    (void)bar_.resetProgress();
+    rows_.assign(kBlankRows, std::string());
+  }
   return outcome;
 }
 

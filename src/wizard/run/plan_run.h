@@ -18,9 +18,16 @@
 
 namespace otx::wizard {
 
-// The runner's arguments: "plan", "run", the plan, "--params", the document;
-// then "--user" with the user, and "--password" with the password or else
-// "--private-key" with the key path. Empty values are left out.
+// The operator's access to the hosts: "--user" with the user, and
+// "--password" with the password or else "--private-key" with the key path.
+// Empty values are left out.
+std::vector<std::string> accessArguments(const std::string& user, const std::string& password,
+                                         const std::string& keyPath);
+// The same, from the store's values.
+std::vector<std::string> accessArguments(const Values& data);
+
+// The runner's arguments: "plan", "run", the plan, "--params", the document,
+// then the access arguments.
 std::vector<std::string> planRunArguments(const std::string& plan, const std::string& document,
                                           const std::string& user, const std::string& password,
                                           const std::string& keyPath);
@@ -31,9 +38,6 @@ class PlanRun {
   static constexpr std::size_t kBlankRows = 15;
   // Milestone rows kept for scrolling back.
   static constexpr std::size_t kKeptMilestones = 500;
-
-  // Lines of output kept for the failure screen; the log file holds every line.
-  static constexpr std::size_t kKeptOutput = 2000;
 
   PlanRun(std::shared_ptr<const RunSetup> setup, std::shared_ptr<const RunHooks> hooks, int barWidth);
 

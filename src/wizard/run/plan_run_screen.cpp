@@ -40,22 +40,28 @@ PlanRunScreen::PlanRunScreen(RunSetup setup, RunHooks hooks)
 }
 
 // The first showing of a visit asks for the run's values; a later one (an
-// overlay closed) picks the run up where it is.
+// overlay closed) picks the run up where it is, or asks again when the setup
+// runs once an answer.
 tea::Cmd PlanRunScreen::init() {
   std::vector<tea::Cmd> cmds{tea::clearScreen(), spinner_.tick()};
   if (!run_) {
-    run_ = std::make_shared<PlanRun>(setup_, hooks_, std::max(width_ - kBarMargin, 0));
+    newRun();
     cmds.push_back(getDataCmd(setup_->keys));
   } else if (run_->phase() == PlanRun::Phase::kRunning) {
     cmds.push_back(run_->pump().rearm());
+  } else if (setup_->runPerAnswer) {
+    cmds.push_back(getDataCmd(setup_->keys));
   }
   syncFigures();
   return tea::batch(std::move(cmds));
 }
 
+void PlanRunScreen::newRun() { run_ = std::make_shared<PlanRun>(setup_, hooks_, std::max(width_ - kBarMargin, 0)); }
+
 void PlanRunScreen::resize(int width, int height) {
   width_ = width;
-  viewport_.setSize(std::max(width - 3, 0), std::max(height - kOtherRows, 3));
+  const int introRows = static_cast<int>(std::count(setup_->intro.begin(), setup_->intro.end(), '\n'));
+  viewport_.setSize(std::max(width - 3, 0), std::max(height - kOtherRows - introRows, 3));
   if (run_) run_->bar().fitTo(width - 16);
   rowsChanged_ = true;
 }
@@ -87,11 +93,15 @@ tea::Next PlanRunScreen::update(const tea::Msg& msg) {
 tea::Next PlanRunScreen::handleRun(const tea::Msg& msg) {
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) {
     // Data answers meant for other screens pass by here too: only the first
-    // answer of the visit starts the run.
-    if (run_->phase() != PlanRun::Phase::kWaitingForData) return tea::stay();
+    // answer of the visit starts the run (or, when the setup runs once an
+    // answer, one that finds no run going).
+    const auto phase = run_->phase();
+    const bool going = phase == PlanRun::Phase::kStarting || phase == PlanRun::Phase::kRunning;
+    if (phase != PlanRun::Phase::kWaitingForData && (!setup_->runPerAnswer || going)) return tea::stay();
     // The previous step's answer can still be on its way when this screen
     // shows; only the run's own request asks for "config".
     if (!data->values.contains(kConfigKey)) return tea::stay();
+    if (phase != PlanRun::Phase::kWaitingForData) newRun();
     run_->receive(data->values);
     syncFigures();
     return tea::stay(tea::send(StartRunMsg{run_.get()}));
@@ -162,12 +172,14 @@ std::string PlanRunScreen::startErrorView() const {
 std::string PlanRunScreen::view() const {
   if (run_ && run_->phase() == PlanRun::Phase::kStartError) return startErrorView();
   syncRows();
-  const int barWidth = run_ ? run_->bar().width() : 0;
-  const int gap = width_ - (barWidth + 38);
   std::string body = spinner_.view() + setup_->activity;
-  if (gap > 0) body.append(static_cast<std::size_t>(gap), ' ');
-  if (run_) body += run_->bar().view();
-  body += "\n\n";
+  if (setup_->showBar) {
+    const int barWidth = run_ ? run_->bar().width() : 0;
+    const int gap = width_ - (barWidth + 38);
+    if (gap > 0) body.append(static_cast<std::size_t>(gap), ' ');
+    if (run_) body += run_->bar().view();
+  }
+  body += "\n\n" + setup_->intro;
   body += ui::addScrollBar(viewport_) + "\n";
   return frame_.view(body);
 }

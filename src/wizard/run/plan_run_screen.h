@@ -1,5 +1,6 @@
 #pragma once
-// The screen of a plan run (install, upgrade, conversion): it asks the store
+// The screen of a plan run (install, upgrade, conversion, the upgrade's
+// discovery): it asks the store
 // for the run's values, starts the runner, shows a spinner, the progress bar
 // and the milestone lines while the runner works, logs every line, and gives
 // way to the success or failure screen its setup names when the runner ends. It
@@ -10,7 +11,7 @@
 // hang-up the program ends once the run has ended, instead of showing the
 // outcome screen to a terminal that is gone.
 //
-// Each visit runs once. Showing the screen again in the same visit (after an
+// Each visit runs once (unless its setup runs once an answer). Showing the screen again in the same visit (after an
 // overlay such as the exit warning closed) carries on with the run; lines
 // that came meanwhile were kept.
 
@@ -53,6 +54,7 @@ class PlanRunScreen {
   const PlanRun* run() const { return run_.get(); }
 
  private:
+  void newRun();
   tea::Next handleRun(const tea::Msg& msg);
   tea::Next end(int exitStatus);
   void resize(int width, int height);

@@ -73,7 +73,6 @@ struct FakeRunner {
       return {};
     };
     h.now = [] { return std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 30)); };
-    h.log = [rec = record](const std::string& file, const std::string& line) { rec->logged.emplace_back(file, line); };
     h.openLog = [rec = record, err = logError, writeErr = logWriteError](const std::string& file) -> Result<LogLines> {
       if (err) return std::unexpected(*err);
       return LogLines([rec, file, writeErr](const std::string& line) -> Status {

@@ -20,7 +20,6 @@ RunHooks RunHooks::real() {
     return saveParamsFile(params, path);
   };
   h.now = [] { return std::chrono::system_clock::now(); };
-  h.log = [](const std::string& logFile, const std::string& line) { writeToLog(logFile, line); };
   h.writeRecordAhead = [](const Values& params, const std::string& fileName) {
     return writeNewRecord(params, kStartedPrefix, fileName);
   };

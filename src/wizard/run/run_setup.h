@@ -29,24 +29,45 @@ struct RunOutcome {
   Values data;                      // what the run was started with
   int stepNumber = 0;
   int totalSteps = 0;
+  // Appends one line to the run's log: a conclusion's reason lands beside the
+  // lines that led to it.
+  LogLines log;
 };
 
 struct RunSetup {
   std::string title;     // "Install - Review and install"
   std::string activity;  // " Installing Quarion... ", after the spinner
+  std::string intro;     // lines between the activity and the milestones, each ended by a break
   std::string plan;      // "qxadm::install"
   std::vector<std::string> keys;  // asked of the store, "config" and the numbering included
   ParamsJob job = ParamsJob::kInstall;  // names the outcome records: data/<fail_|success_>install_<stamp>.json
   MilestoneTable milestones = planMilestones();
   bool localInventory = false;  // write or remove the local inventory before the start
-  bool resetBarAtEnd = true;    // an empty bar once the run has ended
+  bool showBar = true;          // the progress bar beside the activity
+  // An empty bar and blank milestone rows once the run has ended (the screen
+  // gives way to an outcome screen); false: both stay as the run left them.
+  bool resetAtEnd = true;
   int fixedTotal = 0;           // the steps the bar counts; 0: estimated from the parameters
+  // The run holds the working folder (no second OTX runs in it).
+  bool lockFolder = true;
+  // A record that cannot be written ahead stops the run before it starts;
+  // false: it costs the record only (a run that changes nothing on the cluster).
+  bool recordRequired = true;
+  // Lines of output the outcome keeps, the newest; 0: every line.
+  std::size_t keptOutput = 2000;
+  // Every showing of the screen asks the store again, and each answer that
+  // finds no run going starts one of its own (an overlay closed over a start
+  // error tries again); false: one run a visit.
+  bool runPerAnswer = false;
   bool stepFigures = false;     // the title shows the step's figures, not a fixed 98 of 100
   // Completes the received values before the run (the console password);
   // a failure ends the program.
   std::function<Status(Values&)> prepare;
-  // The document handed to the runner, from the filtered values.
+  // The document handed to the runner, from the filtered values; unset: none.
   std::function<std::string(const Values&)> runForm;
+  // The runner's arguments from the received values and the document; unset:
+  // planRunArguments with the plan and the operator's access.
+  std::function<std::vector<std::string>(const Values&, const std::string&)> arguments;
   std::function<tea::Model(const RunOutcome&)> success;
   std::function<tea::Model(const RunOutcome&)> failure;
   // When set, the run's screen stays in its step at the end and sends this
@@ -66,9 +87,6 @@ struct RunHooks {
   // non-empty file; warnings go to the run's log (the last argument).
   std::function<Status(const Values&, const std::string&, const std::string&)> saveRecord;
   std::function<std::chrono::system_clock::time_point()> now;
-  // Appends one time-stamped line to the run's log; a log that cannot be
-  // written ends the program.
-  std::function<void(const std::string&, const std::string&)> log;
 
   // What a plan run goes through (outcome_record.h): the record of the run
   // written ahead ("started_" + the file name; the path written), given its

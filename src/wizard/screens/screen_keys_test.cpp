@@ -136,7 +136,7 @@ tea::Model discoveryAfterItsRun() {
   runner.status = 1;
   Values values = filledStore();
   values[kConfigKey] = StringMap{{kConfigLogFile, "OTXLog_1.log"}};
-  Headless<tea::Model> h(tea::Model(FetchInstallDetails({.run = runner.hooks(), .offered = {}, .downloadPage = ""})));
+  Headless<tea::Model> h(tea::Model(fetchInstallDetailsScreen({.run = runner.hooks(), .offered = {}, .downloadPage = ""})));
   h.init().send(ReceiveDataMsg{values});
   return *h.as<tea::Model>();
 }

@@ -77,7 +77,7 @@ ScreenSource stepScreens() {
         return tea::Model(InstallSarvikProgress(mode, RunnerHooks::real(), runnerInstallLogPath()));
       // Upgrade screens.
       case ScreenId::kUpgradePrimaryServer: return tea::Model(upgradePrimaryServerScreen());
-      case ScreenId::kFetchInstallDetails: return tea::Model(FetchInstallDetails(DiscoveryHooks::real()));
+      case ScreenId::kFetchInstallDetails: return tea::Model(fetchInstallDetailsScreen(DiscoveryHooks::real()));
       case ScreenId::kConversionRequired: return tea::Model(ConversionRequired());
       case ScreenId::kConfirmConvert: return tea::Model(ConfirmConvert());
       case ScreenId::kConvertProgress: return tea::Model(convertProgressScreen(RunHooks::real()));

@@ -18,7 +18,7 @@ RunSetup installRunSetup() {
                kTotalStepsKey,   kCurrentStepKey,       kDisasterRecoveryEnabledKey, kConfigKey};
   setup.job = ParamsJob::kInstall;
   setup.localInventory = true;
-  setup.resetBarAtEnd = true;
+  setup.resetAtEnd = true;
   // A new password on every start: a retried install never reuses one that
   // may have reached a half-built cluster.
   setup.prepare = [](Values& values) -> Status {

@@ -40,7 +40,7 @@ RunSetup convertRunSetup() {
   setup.job = ParamsJob::kConvert;
   setup.milestones = conversionMilestones();
   setup.localInventory = false;
-  setup.resetBarAtEnd = false;
+  setup.resetAtEnd = false;
   setup.fixedTotal = kConversionSteps;
   setup.stepFigures = true;
   setup.runForm = [](const Values& filtered) { return paramsRunForm(filtered); };

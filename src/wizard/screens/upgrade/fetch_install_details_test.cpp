@@ -21,6 +21,7 @@ using testing::lastSave;
 using testing::shows;
 
 using FetchInstallDetailsTest = testing::ScreenTest;
+using Discovery = Headless<PlanRunScreen>;
 
 const std::vector<ProductVersion> kOffered = {{"2025.11.3", "September 2026", "latest"},
                                               {"2023.8.11", "September 2026", "long-term support"},
@@ -50,11 +51,11 @@ FakeRunner ran(std::vector<std::string> lines, int status = 0) {
 
 struct Walk {
   FakeRunner runner;
-  Headless<FetchInstallDetails> h;
+  Discovery h;
 
   explicit Walk(FakeRunner r)
       : runner(std::move(r)),
-        h(FetchInstallDetails({.run = runner.hooks(), .offered = kOffered, .downloadPage = "https://dl.test"})) {
+        h(fetchInstallDetailsScreen({.run = runner.hooks(), .offered = kOffered, .downloadPage = "https://dl.test"})) {
     h.init().send(ReceiveDataMsg{operatorValues()});
   }
   // The overlay pushed last, if any.
@@ -172,7 +173,7 @@ TEST_F(FetchInstallDetailsTest, TheRecordNeverTakesTheNameOfAFileAlreadyThere) {
   std::filesystem::permissions("data", std::filesystem::perms::owner_all);
   testing::writeText("data/fail_" + name, "planted");
 
-  Headless<FetchInstallDetails> h(FetchInstallDetails({.run = hooks, .offered = kOffered, .downloadPage = ""}));
+  Discovery h(fetchInstallDetailsScreen({.run = hooks, .offered = kOffered, .downloadPage = ""}));
   h.init().send(ReceiveDataMsg{operatorValues()});
 
   ASSERT_EQ(h.deliveredOf<GotoSubscreenMsg>().size(), 1u);

@@ -31,7 +31,7 @@ RunSetup upgradeRunSetup() {
   setup.job = ParamsJob::kUpgrade;
   setup.localInventory = false;
   // A retried upgrade goes on from where the bar stood.
-  setup.resetBarAtEnd = false;
+  setup.resetAtEnd = false;
   // The document names the target version as "version", whatever an earlier
   // step stored under that key.
   setup.prepare = [](Values& values) -> Status {
