@@ -3,9 +3,13 @@
 // inside the project folder; this is the one place that starts such a run.
 //
 // A run hands back two queues. The output queue carries every line of the
-// runner's standard output and standard error, terminator removed; it has no
-// capacity, so each line waits until the consumer takes it and a consumer that
-// stops reading pauses the runner. It is closed once both streams have ended.
+// runner's standard output and standard error, terminator removed, in the
+// order the readers take them from the pipes. Both pipes are read as soon as
+// the runner writes, whatever the consumer's pace: the queue holds up to
+// kOutputBufferLines lines, so a runner that writes a line on one stream and
+// then one on the other is seen in that order as long as this program keeps
+// up; a consumer that stops reading pauses the runner once the queue and the
+// pipes are full. It is closed once both streams have ended.
 // The status queue has room for one value and receives exactly one: the exit
 // code (128 + signal for a runner ended by a signal), or -1 when the runner
 // never started. It is closed after that value.
@@ -33,6 +37,9 @@
 namespace otx::runner {
 
 inline constexpr std::chrono::seconds kStopGrace{5};
+
+// Lines read from the runner and not yet taken by the consumer, at most.
+inline constexpr std::size_t kOutputBufferLines = 1024;
 
 struct SarvikRun {
   ChannelPtr<std::string> output;

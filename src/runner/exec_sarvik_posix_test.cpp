@@ -1,5 +1,6 @@
-// The runner's whole lifetime: what this process does with signals during a
-// run, and with processes the runner leaves behind.
+// The runner's whole lifetime: the order of its lines whatever our pace, what
+// this process does with signals during a run, and with processes the runner
+// leaves behind.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,6 +64,40 @@ class RunnerLifetime : public ::testing::Test {
   ExecSarvikHooks hooks = ExecSarvikHooks::real();
   TempDir dir;
 };
+
+// Lines of the two streams keep the order in which they left the pipes, even
+// while nobody takes them: the stand-in writes one line at a time, alternating
+// between its streams, each only once the line before has been read from its
+// pipe (no pause of a fixed length), and the test takes nothing until the
+// stand-in has written them all.
+TEST_F(RunnerLifetime, LinesOfBothStreamsArriveInTheOrderWrittenWhateverTheConsumersPace) {
+  constexpr int kLines = 200;
+  const std::string done = (dir.path() / "done").string();
+  useRunner("exec python3 - <<'PY'\n"
+            "import fcntl, os, struct, termios, time\n"
+            "def unread(fd):\n"
+            "    return struct.unpack('i', fcntl.ioctl(fd, termios.FIONREAD, b'\\0' * 4))[0]\n"
+            "give_up = time.monotonic() + 10\n"
+            "for i in range(" + std::to_string(kLines) + "):\n"
+            "    fd = 1 + i % 2\n"
+            "    os.write(fd, b'line %d\\n' % i)\n"
+            "    while unread(fd) and time.monotonic() < give_up:\n"
+            "        time.sleep(0.0002)\n"
+            "open('" + done + "', 'w').close()\n"
+            "PY\n");
+  auto run = execSarvikCommand({"plan"}, hooks);
+  ASSERT_TRUE(run);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(done) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(fs::exists(done)) << "the stand-in never finished";
+  auto got = drain(*run);
+  std::vector<std::string> written;
+  for (int i = 0; i < kLines; ++i) written.push_back("line " + std::to_string(i));
+  EXPECT_EQ(got.lines, written);
+  EXPECT_EQ(got.status, 0);
+}
 
 TEST_F(RunnerLifetime, AProcessLeftHoldingTheOutputIsNotWaitedFor) {
   const std::string pidFile = (dir.path() / "left").string();
