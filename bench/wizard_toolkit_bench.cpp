@@ -10,6 +10,7 @@
 #include "wizard/toolkit/help_menu.h"
 #include "wizard/toolkit/key_map.h"
 #include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/help_page.h"
 #include "wizard/toolkit/markdown_view.h"
 
 namespace {
@@ -38,11 +39,12 @@ void BM_ChoiceScreenKeyAndFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChoiceScreenKeyAndFrame);
 
-// The largest help page shown at 100x30: lookup, gunzip, Markdown, frame.
+// The largest help page opened at 100x30: lookup, gunzip, Markdown, frame.
 void BM_HelpPageFrame(benchmark::State& state) {
   wizard::noteTerminalSize(100, 30);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(wizard::helpPageView("Install - Infrastructure summary", "P1Summary.md", 6, 17));
+    wizard::HelpPage page("Install - Infrastructure summary", "P1Summary.md");
+    benchmark::DoNotOptimize(page.view(6, 17));
   }
 }
 BENCHMARK(BM_HelpPageFrame);

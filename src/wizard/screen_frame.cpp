@@ -5,7 +5,6 @@
 #include "wizard/messages.h"
 #include "wizard/toolkit/help_menu.h"
 #include "wizard/toolkit/layout.h"
-#include "wizard/toolkit/markdown_view.h"
 
 namespace otx::wizard {
 
@@ -32,17 +31,18 @@ std::optional<tea::Cmd> ScreenFrame::handle(const tea::Msg& msg) {
   }
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
     help_.setWidth(size->width);
+    if (helpPage_) helpPage_->resize(size->width, size->height);
     return tea::Cmd{};
   }
   if (std::any_cast<AskKeysMsg>(&msg)) return tea::send(KeysMsg{options_.keys});
   auto* key = std::any_cast<tea::KeyMsg>(&msg);
   if (!key) return std::nullopt;
-  if (helpDisplayed_) {
-    helpDisplayed_ = false;
+  if (helpPage_) {
+    if (!helpPage_->scroll(*key)) helpPage_.reset();
     return tea::Cmd{};
   }
   if (!options_.helpPage.empty() && options_.keys.matchesHelp(*key)) {
-    helpDisplayed_ = true;
+    helpPage_.emplace(options_.title, options_.helpPage);
     return tea::Cmd{};
   }
   if (options_.keys.matchesToggle(*key)) {
@@ -63,7 +63,7 @@ bool ScreenFrame::matches(Control c, const tea::Msg& msg) const {
 }
 
 std::string ScreenFrame::view(const std::string& body) const {
-  if (helpDisplayed_) return helpPageView(options_.title, options_.helpPage, step_, total_);
+  if (helpPage_) return helpPage_->view(step_, total_);
   return printWithLayout(getTitle(options_.title, step_, total_), body, keyHelp());
 }
 

@@ -17,6 +17,7 @@
 #include "tea/msg.h"
 #include "ui/help.h"
 #include "wizard/data_store.h"
+#include "wizard/toolkit/help_page.h"
 #include "wizard/toolkit/key_map.h"
 
 namespace otx::wizard {
@@ -46,7 +47,8 @@ class ScreenFrame {
   // The shared part of a message: a data answer's key help state and step
   // numbers (not used up: the screen reads its own keys too), the terminal
   // width, a question for the key map, and the keys every screen treats alike (while the help page
-  // shows, any key closes it; CTRL+H opens it; CTRL+K flips the key help).
+  // shows, the arrow and page keys scroll a page taller than the screen and any other key closes
+  // it; CTRL+H opens it; CTRL+K flips the key help).
   // Returns the command when the message was used up, nullopt otherwise.
   std::optional<tea::Cmd> handle(const tea::Msg& msg);
 
@@ -77,7 +79,7 @@ class ScreenFrame {
  private:
   FrameOptions options_;
   ui::Help help_;
-  bool helpDisplayed_ = false;
+  std::optional<HelpPage> helpPage_;  // while it shows
   int step_ = 0;
   int total_ = 0;
 };

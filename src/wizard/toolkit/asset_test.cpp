@@ -7,6 +7,7 @@
 
 #include "ui/text.h"
 #include "wizard/toolkit/layout.h"
+#include "wizard/toolkit/help_page.h"
 #include "wizard/toolkit/markdown_view.h"
 
 namespace otx::wizard {
@@ -65,7 +66,7 @@ TEST(MarkdownView, PageCutToTheTerminalHeightMinusFive) {
 
 TEST(MarkdownView, HelpViewOfAnUnknownPageSaysSoInsideTheFrame) {
   noteTerminalSize(60, 12);
-  const std::string view = ui::stripAnsi(helpPageView("Install - Version", "nope.md", 2, 4));
+  const std::string view = ui::stripAnsi(HelpPage("Install - Version", "nope.md").view(2, 4));
   EXPECT_TRUE(view.starts_with("Install - Version - Help")) << view;
   EXPECT_NE(view.find("There is no help page named \"nope.md\"."), std::string::npos) << view;
   EXPECT_TRUE(view.ends_with("Press any key to return")) << view;

@@ -3,22 +3,26 @@
 #include <algorithm>
 
 #include "ui/viewport.h"
-#include "wizard/toolkit/asset.h"
 #include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
 
-std::string markdownViewPort(std::string_view page) {
+Result<std::string> renderHelpPage(std::string_view page, int width) {
   ui::MarkdownOptions options;
-  options.wordWrap = terminalWidth();
+  options.wordWrap = width;
   options.documentMargin = 0;
   options.linkUnderline = false;
   auto rendered = ui::renderMarkdown(page, options);
-  if (!rendered) return rendered.error().message();
-  std::string_view text = *rendered;
-  if (text.starts_with('\n')) text.remove_prefix(1);
+  if (!rendered) return fail(rendered.error());
+  if (rendered->starts_with('\n')) rendered->erase(0, 1);
+  return rendered;
+}
+
+std::string markdownViewPort(std::string_view page) {
+  auto text = renderHelpPage(page, terminalWidth());
+  if (!text) return text.error().message();
   ui::Viewport view(terminalWidth(), std::max(terminalHeight() - 5, 1));
-  view.setContent(text);
+  view.setContent(*text);
   return view.view() + "\n";
 }
 
@@ -27,13 +31,6 @@ ui::MarkdownRenderer initRenderer(int width) {
   options.wordWrap = std::max(width - 5, 1);
   options.preserveNewLines = true;
   return ui::MarkdownRenderer(options);
-}
-
-std::string helpPageView(std::string_view title, std::string_view pageName, int step, int total) {
-  const std::string heading = getTitle(std::string(title) + " - Help", step, total);
-  auto page = asset(pageName);
-  const std::string body = page ? markdownViewPort(*page) : page.error().message();
-  return printWithLayout(heading, body, "Press any key to return");
 }
 
 }  // namespace otx::wizard
