@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/file_picker_dir.h"
 #include "platform/filesystem.h"
 #include "ui/layout.h"
+#include "ui/text.h"
 #include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/ssh/ssh_credentials.h"
@@ -19,8 +21,9 @@ constexpr int kListWidth = 70;
 constexpr int kHintsWidth = 30;
 constexpr int kStartRows = 23;
 constexpr int kMostRows = 25;
-// Title, rule, blank line, the prompt, the list's closing line and the footer.
-constexpr int kChromeLines = 7;
+// Title, rule, blank line, the prompt, the folder, the list's closing line,
+// the reason a pick was refused and the footer.
+constexpr int kChromeLines = 9;
 
 ui::FilePicker makePicker(std::string startFolder) {
   ui::FilePicker picker({.currentDirectory = std::move(startFolder),
@@ -45,14 +48,43 @@ std::string hints() {
               "ENTER: Select SSH key file");
 }
 
-// CTRL+B on the fixed line; every other key goes to the picker.
+// CTRL+B and CTRL+E on the fixed line; every other key goes to the picker.
 KeyMap pickerKeys() {
   const ui::FilePicker::KeyMap p{};
-  return createKeyLine({{Control::kBack}})
+  return createKeyLine({{Control::kBack}, {Control::kExit}})
       .withPassedOn({p.goToTop, p.goToLast, p.down, p.up, p.pageUp, p.pageDown, p.back, p.open, p.select});
 }
 
+// The folder on one line: a path too long for the width keeps its end.
+std::string folderLine(const std::string& folder, int width) {
+  const std::string label = "Folder: ";
+  const int room = width - ui::displayWidth(label);
+  if (room <= 1 || ui::displayWidth(folder) <= room) return label + folder;
+  std::string tail = folder;
+  while (!tail.empty() && ui::displayWidth(tail) > room - 1) tail.erase(0, 1);
+  // Never start inside a character.
+  while (!tail.empty() && (static_cast<unsigned char>(tail.front()) & 0xC0) == 0x80) tail.erase(0, 1);
+  return label + "…" + tail;
+}
+
 }  // namespace
+
+std::optional<std::string> keyFileRefusal(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  const auto status = std::filesystem::status(p, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) {
+    return name + " is not a regular file, so it cannot be a private key.";
+  }
+  if (p.extension() == ".pub") {
+    return name + " is a public key: pick its private key (the same name without .pub).";
+  }
+  if (name.starts_with("known_hosts") || name.starts_with("authorized_keys")) {
+    return name + " lists keys of other hosts or users; it is not a private key.";
+  }
+  return std::nullopt;
+}
 
 std::string SshKeyFilePicker::defaultStartFolder() {
   if (auto home = platform::homeDirectory()) return *home;
@@ -63,7 +95,9 @@ std::string SshKeyFilePicker::defaultStartFolder() {
 SshKeyFilePicker::SshKeyFilePicker(Mode mode, std::string startFolder)
     : picker_(makePicker(std::move(startFolder))),
       mode_(mode),
-      frame_({.title = sshTitle(mode_) + " ", .helpPage = "", .keys = pickerKeys(), .stepScreen = true}) {}
+      frame_({.title = sshTitle(mode_) + " ", .helpPage = "", .keys = pickerKeys(), .stepScreen = true}) {
+  fit(terminalWidth(), terminalHeight());
+}
 
 // The folder is read once the stored one is known.
 tea::Cmd SshKeyFilePicker::init() {
@@ -87,6 +121,11 @@ void SshKeyFilePicker::fit(int terminalWidth, int terminalHeight) {
   picker_.setWidth(listWidthFor(terminalWidth));
 }
 
+Values SshKeyFilePicker::kept() const {
+  // A key picked in this visit is kept; one stored earlier stays as it was.
+  return selectedPath_.empty() ? Values{{kKeyFolderKey, picker_.currentDirectory()}} : picked();
+}
+
 Values SshKeyFilePicker::picked() const {
   return {{kSshKeyPathKey, selectedPath_},
           {kKeyFolderKey, picker_.currentDirectory()},
@@ -97,14 +136,15 @@ tea::Next SshKeyFilePicker::update(const tea::Msg& msg) {
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) fit(size->width, size->height);
   if (auto used = frame_.handle(msg)) return tea::stay(std::move(*used));
   if (auto* data = std::any_cast<ReceiveDataMsg>(&msg)) return tea::stay(receive(data->values));
-  if (frame_.matches(Control::kBack, msg)) {
-    // A key picked in this visit is kept; one stored earlier stays as it was.
-    Values save = selectedPath_.empty() ? Values{{kKeyFolderKey, picker_.currentDirectory()}} : picked();
-    return tea::stay(saveThen(std::move(save), prevScreenCmd()));
-  }
+  if (auto left = frame_.leave(msg, [this] { return kept(); })) return tea::stay(std::move(*left));
   if (!selectedPath_.empty()) return tea::stay();
+  if (std::any_cast<tea::KeyMsg>(&msg)) refusal_.clear();
   tea::Cmd cmd = picker_.update(msg);
   if (auto path = picker_.didSelectFile(msg)) {
+    if (auto refused = keyFileRefusal(*path)) {
+      refusal_ = *refused;
+      return tea::stay(std::move(cmd));
+    }
     selectedPath_ = *path;
     return tea::stay(tea::batch({std::move(cmd), saveThen(picked(), nextScreenCmd())}));
   }
@@ -119,7 +159,9 @@ std::string SshKeyFilePicker::view() const {
     list = ui::joinHorizontal(ui::Pos::kTop, {ui::Style().width(listWidth).render(list),
                                               ui::placeHorizontal(kHintsWidth, ui::Pos::kRight, hints())});
   }
-  return frame_.view("Select the SSH key file from the list.\n" + list);
+  std::string body = "Select the SSH key file from the list.\n" + folderLine(picker_.currentDirectory(), width) + "\n" + list;
+  if (!refusal_.empty()) body += "\n" + errorStyle("- " + refusal_);
+  return frame_.view(body);
 }
 
 }  // namespace otx::wizard

@@ -100,6 +100,37 @@ TEST_F(KeyPickerTest, ComingBackResumesInTheStoredFolderOnThePickedKey) {
   EXPECT_TRUE(shows(h.view(), "  No files found in selected directory."));
 }
 
+// What cannot be a private key is refused with its reason, and browsing goes
+// on; the folder being browsed is shown; CTRL+E leaves as CTRL+B does.
+TEST_F(KeyPickerTest, WhatCannotBeAKeyIsRefusedWithItsReason) {
+  auto h = visit();
+  EXPECT_TRUE(shows(h.view(), "Folder: " + at())) << h.view();
+  EXPECT_TRUE(shows(h.view(), "CTRL+E: exit")) << h.view();
+  h.key("enter");  // into .ssh: id_ed25519, id_ed25519.pub, known_hosts
+  EXPECT_TRUE(shows(h.view(), "Folder: " + at(".ssh"))) << h.view();
+  struct Case {
+    const char* keys;
+    const char* reason;
+  };
+  const Case cases[] = {{"down", "- id_ed25519.pub is a public key: pick its private key"},
+                        {"down", "- known_hosts lists keys of other hosts or users; it is not a private key."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    h.key(c.keys).key("enter");
+    EXPECT_TRUE(shows(h.view(), c.reason)) << h.view();
+    EXPECT_FALSE(lastSave(h));
+    EXPECT_TRUE(h.deliveredOf<NextScreenMsg>().empty());
+  }
+  h.key("up");
+  EXPECT_FALSE(shows(h.view(), "known_hosts lists")) << "the reason goes with the next key";
+  EXPECT_EQ(keyFileRefusal(at("Documents")), "Documents is not a regular file, so it cannot be a private key.");
+  EXPECT_EQ(keyFileRefusal(at(".ssh/id_ed25519")), std::nullopt);
+
+  h.key("ctrl+e");
+  EXPECT_EQ(h.deliveredOf<GoToWarningScreenMsg>().size(), 1u);
+  EXPECT_EQ(readText(*lastSave(h), "currentPath"), at(".ssh"));
+}
+
 TEST_F(KeyPickerTest, TheListFitsTheTerminal) {
   struct Case {
     int width, height;
