@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/ssh/ssh_mode.h"
 #include "wizard/toolkit/layout.h"
@@ -34,15 +35,16 @@ SshCredentials::SshCredentials(Mode mode)
               .keys = createKeyMap({Control::kUpDownNav, Control::kContinue, Control::kExit, Control::kBack}),
               .stepScreen = true}),
       methods_(methodsOf(mode)),
-      password_(textInput({.prompt = " ", .echoMode = ui::EchoMode::kPassword, .echoCharacter = "*"})),
+      password_(textInput({.prompt = "  Password: ", .echoMode = ui::EchoMode::kPassword, .echoCharacter = "*"})),
       keyPath_(textInput()) {
   password_.focus();
   fitFields(terminalWidth());
 }
 
-// Long entries scroll inside their fields instead of wrapping the screen.
+// Long entries scroll inside their fields instead of wrapping the screen: the
+// password field shares its row with the method and its label.
 void SshCredentials::fitFields(int width) {
-  password_.setWidth(std::max(8, width - 32));
+  password_.setWidth(std::max(8, width - 40));
   keyPath_.setWidth(std::max(8, width - 4));
 }
 
@@ -126,7 +128,8 @@ std::string SshCredentials::view() const {
                 "Select an option:\n";
   for (const auto& method : methods_.options()) {
     const bool chosen = method == methods_.selectedOption();
-    body += (chosen ? "[*] " : "[ ] ") + method;
+    const std::string row = (chosen ? "[*] " : "[ ] ") + method;
+    body += chosen ? ui::theme().selected.render(row) : row;
     if (chosen && passwordSelected()) body += password_.view();
     body += "\n";
   }

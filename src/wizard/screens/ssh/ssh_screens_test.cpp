@@ -79,7 +79,7 @@ TEST_F(SshScreensTest, ThePasswordShowsAsStarsAndNeverInTheView) {
   EXPECT_FALSE(shows(h.view(), "- No password entered"));
   h.paste(std::string(996, 'p'));
   EXPECT_TRUE(shows(h.view(), "SSH username: admin"));
-  EXPECT_TRUE(shows(h.view(), "[*] Use an SSH password. ****")) << h.view();
+  EXPECT_TRUE(shows(h.view(), "[*] Use an SSH password.  Password: ****")) << h.view();
   EXPECT_FALSE(shows(h.view(), "s3cr"));
   EXPECT_FALSE(shows(h.rawView(), "s3cr"));
   h.key("enter");
