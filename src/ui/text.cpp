@@ -98,6 +98,7 @@ void wrapLine(LineWriter& w, std::string_view line, int width, bool breakWords) 
     // Blanks (and any escapes among them) before the next word.
     spaces = 0;
     spaceEscapes.clear();
+    const std::size_t blanksStart = i;
     while (i < n && (line[i] == ' ' || line[i] == kEsc)) {
       if (line[i] == kEsc) {
         // Escapes right before a word open its styling: they go with the word.
@@ -125,8 +126,14 @@ void wrapLine(LineWriter& w, std::string_view line, int width, bool breakWords) 
     }
     const std::string_view word = line.substr(start, i - start);
     if (word.empty()) {
-      // Trailing blanks: dropped, but their escapes still apply.
-      w.text(spaceEscapes);
+      // Trailing blanks that are styled (a text field's cursor cell, a
+      // highlighted row's padding) are drawn when they fit; plain ones are
+      // dropped, but their escapes still apply.
+      if (!spaceEscapes.empty() && lineWidth + spaces <= width) {
+        w.text(line.substr(blanksStart));
+      } else {
+        w.text(spaceEscapes);
+      }
       break;
     }
     if (lineWidth + spaces + wordWidth <= width) {

@@ -89,6 +89,11 @@ TEST(Wrap, Table) {
        "aaa\n\x1b[1mbbb\x1b[0m"},
       {"escape among blanks survives the break", wordWrap, "aaa \x1b[4m bbb\x1b[0m", 4,
        "aaa\x1b[4m\x1b[0m\n\x1b[4mbbb\x1b[0m"},
+      {"a styled blank ending a line that fits is drawn (a text field's cursor)", wrap,
+       "> admin\x1b[7m \x1b[0m\nnext", 10, "> admin\x1b[7m \x1b[0m\nnext"},
+      {"plain trailing blanks dropped", wrap, "> admin   ", 10, "> admin"},
+      {"a styled trailing blank past the width is dropped, its escapes kept", wrap, "> admin\x1b[7m \x1b[0m",
+       7, "> admin\x1b[7m\x1b[0m"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.fn(c.text, c.width), c.want) << c.name;

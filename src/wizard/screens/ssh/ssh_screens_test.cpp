@@ -90,6 +90,20 @@ TEST_F(SshScreensTest, ThePasswordShowsAsStarsAndNeverInTheView) {
   EXPECT_EQ(readText(saved, "sshCredType"), kUsePassword);
 }
 
+// A focused field draws its cursor cell (reverse video), also where the cell
+// ends its line: an empty password field, a typed path.
+TEST_F(SshScreensTest, TheFocusedFieldDrawsItsCursor) {
+  auto cursorDrawn = [](const std::string& raw) { return raw.find("\x1b[7m \x1b[") != std::string::npos; };
+  Headless<SshCredentials> h{SshCredentials(Mode::kInstall)};
+  h.init().send(ReceiveDataMsg{{{"sshUser", std::string("admin")}}});
+  EXPECT_TRUE(cursorDrawn(h.rawView())) << h.rawView();
+  h.key("down").key("down").type("/keys/id");
+  EXPECT_TRUE(shows(h.view(), "/keys/id"));
+  EXPECT_TRUE(cursorDrawn(h.rawView())) << h.rawView();
+  h.key("up");  // browsing has no field
+  EXPECT_FALSE(cursorDrawn(h.rawView())) << h.rawView();
+}
+
 TEST_F(SshScreensTest, AStoredMethodComesBackAndAnUnknownOneHighlightsTheFirst) {
   struct Case {
     std::string type;
