@@ -4,17 +4,13 @@
 #include <fmt/ranges.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <thread>
-#include <vector>
 
 #include "base/countdown.h"
 #include "base/log.h"
@@ -37,8 +33,8 @@ ExecSarvikHooks ExecSarvikHooks::real() {
 
 namespace {
 
-// How long the reader waits on the one stream left open before it looks again
-// whether the runner has ended.
+// How long a reader waits on a quiet pipe before it looks whether the runner
+// has ended; so also how long output is awaited after the runner's end.
 constexpr std::chrono::milliseconds kDrainBound{200};
 
 // For the length of a run: an interrupt, termination or hang-up of this
@@ -125,115 +121,20 @@ class LineBuilder {
   bool cut_ = false;
 };
 
-// Splits the chunks of one stream into lines and sends each to the queue.
-class StreamLines {
- public:
-  explicit StreamLines(ChannelPtr<std::string> queue) : queue_(std::move(queue)) {}
-
-  void feed(const char* p, std::size_t n) {
-    const char* end = p + n;
-    while (p < end) {
-      const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-      if (!nl) {
-        line_.append(p, static_cast<std::size_t>(end - p));
-        return;
-      }
-      const char* at = static_cast<const char*>(nl);
-      line_.append(p, static_cast<std::size_t>(at - p));
-      deliver();
-      p = at + 1;
-    }
-  }
-  // The end of the stream: its last line, even without a line break.
-  void finish() {
-    if (!line_.empty()) deliver();
-  }
-
- private:
-  void deliver() {
-    std::string text = line_.take();
-    // A queue closed under us stops delivery, not reading: the runner must
-    // never block on a pipe nobody drains.
-    if (accepting_) accepting_ = queue_->send(std::move(text));
-  }
-
-  ChannelPtr<std::string> queue_;
-  LineBuilder line_;
-  bool accepting_ = true;
-};
-
-// Large reads: the runner's output can be many lines per second.
-constexpr std::size_t kReadBytes = 64 * 1024;
-
-// How long the reader of both streams waits on one of them while neither has
-// anything, at first and at most: the other stream's next line waits at most
-// this long, and a quiet runner costs a few wake-ups a second.
-constexpr std::chrono::milliseconds kFirstQuietWait{1};
-constexpr std::chrono::milliseconds kLongestQuietWait{4};
-
-// Reads both of the runner's streams on one thread, one read at a time, and
-// sends the lines of each read before the next read: lines reach the queue in
-// the order they left the pipes. A stream ends at its end, at a read error,
-// or, once the runner has ended, when it has nothing more (a process the
-// runner left behind holding it open is not waited for).
-void readBothStreams(platform::InputPipe out, platform::InputPipe err, const ChannelPtr<std::string>& queue,
-                     const std::shared_ptr<std::atomic<bool>>& exited) {
-  struct Stream {
-    platform::InputPipe pipe;
-    StreamLines lines;
-    bool open = true;
-  };
-  std::array<Stream, 2> streams{Stream{std::move(out), StreamLines(queue)}, Stream{std::move(err), StreamLines(queue)}};
-  std::vector<char> buf(kReadBytes);
-  // One read of `s`: true when it brought output.
-  auto readOnce = [&](Stream& s, std::chrono::milliseconds wait) {
-    const bool ended = exited->load();
-    auto got = s.pipe.readFor(std::span<char>(buf), wait);
-    if (!got) spdlog::debug("error reading sarvik output: {}", got.error().message());
-    if (got && *got && **got > 0) {
-      s.lines.feed(buf.data(), **got);
-      return true;
-    }
-    // The end, an error, or nothing left once the runner has ended: what it
-    // wrote before its end was in the pipe already.
-    if (!got || *got || ended) {
-      s.lines.finish();
-      s.pipe.close();
-      s.open = false;
-    }
-    return false;
-  };
-  auto quietWait = kFirstQuietWait;
-  std::size_t next = 0;
-  for (;;) {
-    bool brought = false;
-    for (auto& s : streams) {
-      if (s.open) brought = readOnce(s, std::chrono::milliseconds(0)) || brought;
-    }
-    const int open = static_cast<int>(streams[0].open) + static_cast<int>(streams[1].open);
-    if (open == 0) return;
-    if (brought) {
-      quietWait = kFirstQuietWait;
-      continue;
-    }
-    // Neither stream has anything: wait on one of them, in turn; a single
-    // stream left is waited on for as long as the runner may still write.
-    next = (next + 1) % streams.size();
-    if (!streams[next].open) next = (next + 1) % streams.size();
-    const auto wait = open == 1 ? kDrainBound : quietWait;
-    if (readOnce(streams[next], wait)) {
-      quietWait = kFirstQuietWait;
-    } else {
-      quietWait = std::min(quietWait * 2, kLongestQuietWait);
-    }
-  }
-}
-
 }  // namespace
 
 void streamOutput(const ReadFn& read, const ChannelPtr<std::string>& queue) {
-  std::vector<char> buf(kReadBytes);
-  StreamLines lines(queue);
+  // Large reads: the runner's output can be many lines per second.
+  std::vector<char> buf(64 * 1024);
+  LineBuilder line;
+  bool accepting = true;
+  auto deliver = [&] {
+    std::string text = line.take();
+    // A queue closed under us stops delivery, not reading: the runner must
+    // never block on a pipe nobody drains.
+    if (accepting) accepting = queue->send(std::move(text));
+  };
+
   for (;;) {
     auto got = read(std::span<char>(buf));
     if (!got) {
@@ -241,9 +142,21 @@ void streamOutput(const ReadFn& read, const ChannelPtr<std::string>& queue) {
       break;
     }
     if (*got == 0) break;
-    lines.feed(buf.data(), *got);
+    const char* p = buf.data();
+    const char* end = p + *got;
+    while (p < end) {
+      const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      if (!nl) {
+        line.append(p, static_cast<std::size_t>(end - p));
+        break;
+      }
+      const char* at = static_cast<const char*>(nl);
+      line.append(p, static_cast<std::size_t>(at - p));
+      deliver();
+      p = at + 1;
+    }
   }
-  lines.finish();
+  if (!line.empty()) deliver();
 }
 
 std::vector<std::string> sarvikArgv(const std::vector<std::string>& args) {
@@ -281,21 +194,35 @@ Result<SarvikRun> execSarvikCommand(const std::vector<std::string>& args, const 
   options.endWithParent = true;
   options.keepOpen = heldProjectLockHandle();
   auto process = std::make_shared<platform::Process>(std::move(options));
-  auto outPipe = process->stdoutPipe();
+  // Both streams write to one pipe: their lines arrive in the very order the
+  // runner wrote them, as a terminal shows them. Two pipes cannot tell which
+  // of two lines written a moment apart came first.
+  auto outPipe = process->combinedOutputPipe();
   if (!outPipe) return failWrap("error creating sarvik output pipe", outPipe.error());
-  auto errPipe = process->stderrPipe();
-  if (!errPipe) return failWrap("error creating sarvik output pipe", errPipe.error());
 
   SarvikRun run{makeChannel<std::string>(kOutputBufferLines), makeChannel<int>(1)};
   auto readersDone = std::make_shared<Countdown>(1);
   auto exited = std::make_shared<std::atomic<bool>>(false);
 
-  std::thread([out = std::move(*outPipe), err = std::move(*errPipe), output = run.output, readersDone,
-               exited]() mutable {
-    readBothStreams(std::move(out), std::move(err), output, exited);
+  auto reader = [output = run.output, readersDone, exited](platform::InputPipe pipe) {
+    streamOutput(
+        [&pipe, &exited](std::span<char> buf) -> Result<std::size_t> {
+          for (;;) {
+            auto got = pipe.readFor(buf, kDrainBound);
+            if (!got) return fail(got.error());
+            if (*got) return **got;
+            // Quiet for a while: once the runner has ended, what it wrote is
+            // already in the pipe, and a process it left behind holding the
+            // pipe open is not waited for.
+            if (exited->load()) return std::size_t{0};
+          }
+        },
+        output);
+    pipe.close();
     output->close();
     readersDone->countDown();
-  }).detach();
+  };
+  std::thread(reader, std::move(*outPipe)).detach();
 
   std::thread([process, status = run.status, readersDone, exited] {
     int code = -1;

@@ -3,13 +3,14 @@
 // inside the project folder; this is the one place that starts such a run.
 //
 // A run hands back two queues. The output queue carries every line of the
-// runner's standard output and standard error, terminator removed, in the
-// order the readers take them from the pipes. Both pipes are read as soon as
-// the runner writes, whatever the consumer's pace: the queue holds up to
-// kOutputBufferLines lines, so a runner that writes a line on one stream and
-// then one on the other is seen in that order as long as this program keeps
-// up; a consumer that stops reading pauses the runner once the queue and the
-// pipes are full. It is closed once both streams have ended.
+// runner's standard output and standard error, terminator removed. Both
+// streams write to one pipe, so the lines arrive in the very order the runner
+// wrote them, as a terminal shows them (a line the runner leaves unfinished
+// on one stream is continued by what it writes next on the other, as on a
+// terminal). The pipe is read as soon as the runner writes, whatever the
+// consumer's pace: the queue holds up to kOutputBufferLines lines, and a
+// consumer that stops reading pauses the runner once the queue and the pipe
+// are full. It is closed once the output has ended.
 // The status queue has room for one value and receives exactly one: the exit
 // code (128 + signal for a runner ended by a signal), or -1 when the runner
 // never started. It is closed after that value.

@@ -65,24 +65,16 @@ class RunnerLifetime : public ::testing::Test {
   TempDir dir;
 };
 
-// Lines of the two streams keep the order in which they left the pipes, even
-// while nobody takes them: the stand-in writes one line at a time, alternating
-// between its streams, each only once the line before has been read from its
-// pipe (no pause of a fixed length), and the test takes nothing until the
-// stand-in has written them all.
+// Lines of the two streams keep the order in which they were written, with no
+// pause between them, even while nobody takes them: the test takes nothing
+// until the stand-in has written every line.
 TEST_F(RunnerLifetime, LinesOfBothStreamsArriveInTheOrderWrittenWhateverTheConsumersPace) {
   constexpr int kLines = 200;
   const std::string done = (dir.path() / "done").string();
   useRunner("exec python3 - <<'PY'\n"
-            "import fcntl, os, struct, termios, time\n"
-            "def unread(fd):\n"
-            "    return struct.unpack('i', fcntl.ioctl(fd, termios.FIONREAD, b'\\0' * 4))[0]\n"
-            "give_up = time.monotonic() + 10\n"
+            "import os\n"
             "for i in range(" + std::to_string(kLines) + "):\n"
-            "    fd = 1 + i % 2\n"
-            "    os.write(fd, b'line %d\\n' % i)\n"
-            "    while unread(fd) and time.monotonic() < give_up:\n"
-            "        time.sleep(0.0002)\n"
+            "    os.write(1 + i % 2, b'line %d\\n' % i)\n"
             "open('" + done + "', 'w').close()\n"
             "PY\n");
   auto run = execSarvikCommand({"plan"}, hooks);
