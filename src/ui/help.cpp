@@ -36,17 +36,20 @@ std::string Help::shortHelpView(const std::vector<Binding>& bindings) const {
   bool first = true;
   for (const auto& b : bindings) {
     if (!b.enabled() || (b.help().key.empty() && b.help().desc.empty())) continue;
-    std::string entry;
-    if (!first) entry += styles_.shortSeparator.render(shortSeparator_);
-    entry += styles_.shortKey.render(b.help().key);
-    entry += ' ';
-    entry += styles_.shortDesc.render(b.help().desc);
-    const int w = displayWidth(entry);
+    const std::string entry = styles_.shortKey.render(b.help().key) + ' ' + styles_.shortDesc.render(b.help().desc);
+    const std::string separator = first ? std::string() : styles_.shortSeparator.render(shortSeparator_);
+    const int w = displayWidth(separator) + displayWidth(entry);
     if (width_ > 0 && used + w > width_) {
-      out += tailIfFits(used, width_, " ", ellipsis_, styles_.ellipsis);
-      break;
+      if (!wrap_ || first) {
+        out += tailIfFits(used, width_, " ", ellipsis_, styles_.ellipsis);
+        break;
+      }
+      out += '\n';
+      out += entry;
+      used = displayWidth(entry);
+      continue;
     }
-    out += entry;
+    out += separator + entry;
     used += w;
     first = false;
   }
@@ -54,9 +57,16 @@ std::string Help::shortHelpView(const std::vector<Binding>& bindings) const {
 }
 
 std::string Help::fullHelpView(const std::vector<std::vector<Binding>>& columns) const {
-  std::vector<std::string> parts;
+  std::vector<std::string> rows;
+  std::vector<std::string> parts;  // the columns of the row being laid out
   int used = 0;
   const std::string sep = styles_.fullSeparator.render(fullSeparator_);
+  auto endRow = [&] {
+    std::vector<std::string_view> views(parts.begin(), parts.end());
+    rows.push_back(joinHorizontal(Pos::kTop, views));
+    parts.clear();
+    used = 0;
+  };
   for (const auto& column : columns) {
     std::string keys;
     std::string descs;
@@ -72,19 +82,24 @@ std::string Help::fullHelpView(const std::vector<std::vector<Binding>>& columns)
       any = true;
     }
     if (!any) continue;
-    std::string block = joinHorizontal(Pos::kTop, {keys, " ", descs});
-    if (!parts.empty()) block = joinHorizontal(Pos::kTop, {sep, block});
+    const std::string alone = joinHorizontal(Pos::kTop, {keys, " ", descs});
+    std::string block = parts.empty() ? alone : joinHorizontal(Pos::kTop, {sep, alone});
     const int w = blockWidth(block);
     if (width_ > 0 && used + w > width_) {
-      std::string tail = tailIfFits(used, width_, " ", ellipsis_, styles_.ellipsis);
-      if (!tail.empty()) parts.push_back(std::move(tail));
-      break;
+      if (!wrap_ || parts.empty()) {
+        std::string tail = tailIfFits(used, width_, " ", ellipsis_, styles_.ellipsis);
+        if (!tail.empty()) parts.push_back(std::move(tail));
+        break;
+      }
+      endRow();
+      block = alone;
     }
-    used += w;
+    used += blockWidth(block);
     parts.push_back(std::move(block));
   }
-  std::vector<std::string_view> views(parts.begin(), parts.end());
-  return joinHorizontal(Pos::kTop, views);
+  if (!parts.empty() || rows.empty()) endRow();
+  std::vector<std::string_view> views(rows.begin(), rows.end());
+  return joinVertical(Pos::kLeft, views);
 }
 
 }  // namespace otx::ui

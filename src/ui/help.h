@@ -5,7 +5,8 @@
 //
 // Only enabled bindings are drawn; a column with no enabled binding is left
 // out. A width cuts the view where the next entry or column would not fit and
-// puts an ellipsis there when it fits.
+// puts an ellipsis there when it fits; with wrapping on, the entry or column
+// that would not fit starts a new row instead, so no key is lost.
 
 #include <concepts>
 #include <string>
@@ -49,6 +50,10 @@ class Help {
   void setFullSeparator(std::string s) { fullSeparator_ = std::move(s); }
   void setEllipsis(std::string s) { ellipsis_ = std::move(s); }
 
+  // Rows below instead of a cut where the width runs out.
+  bool wraps() const { return wrap_; }
+  void setWrap(bool on) { wrap_ = on; }
+
   const HelpStyles& styles() const { return styles_; }
   void setStyles(HelpStyles s) { styles_ = std::move(s); }
 
@@ -57,13 +62,16 @@ class Help {
     return showAll_ ? fullHelpView(keys.fullHelp()) : shortHelpView(keys.shortHelp());
   }
 
-  // "key desc" entries joined by the short separator, on one line.
+  // "key desc" entries joined by the short separator, on one line (or more,
+  // when wrapping).
   std::string shortHelpView(const std::vector<Binding>& bindings) const;
-  // Columns side by side, joined by the full separator.
+  // Columns side by side, joined by the full separator (in rows of columns,
+  // when wrapping).
   std::string fullHelpView(const std::vector<std::vector<Binding>>& columns) const;
 
  private:
   bool showAll_ = false;
+  bool wrap_ = false;
   int width_ = 0;
   std::string shortSeparator_ = " • ";
   std::string fullSeparator_ = "    ";

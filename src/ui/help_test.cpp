@@ -105,6 +105,26 @@ TEST(Help, FullFormStopsAtTheWidthBeforeAColumnThatDoesNotFit) {
   EXPECT_EQ(rows(h.view(keys)), (std::vector<std::string>{"CTRL+K: hide keyboard shortcuts  CTRL+H: help …"}));
 }
 
+// With wrapping on, what would be cut starts a new row: every key stays.
+TEST(Help, WrappingPutsWhatDoesNotFitOnANewRow) {
+  Help h = plainHelp();
+  h.setWrap(true);
+  h.setShortSeparator("  ");
+  h.setWidth(40);
+  Keys keys{{kShow, kHelp, kExit}, {{kNav, kHide}, {kContinue, kHelp}, {kBack, kExit}}};
+  EXPECT_EQ(rows(h.view(keys)), (std::vector<std::string>{"CTRL+K: show keyboard shortcuts", "CTRL+H: help  CTRL+E: exit"}));
+  h.setShowAll(true);
+  h.setFullSeparator("  ");
+  h.setWidth(60);
+  EXPECT_EQ(rows(h.view(keys)), (std::vector<std::string>{
+                                     "    ↑↓: navigate                 ENTER:  continue",
+                                     "CTRL+K: hide keyboard shortcuts  CTRL+H: help",
+                                     "CTRL+B: back",
+                                     "CTRL+E: exit",
+                                 }));
+  for (const auto& row : rows(h.view(keys))) EXPECT_LE(displayWidth(row), 60) << row;
+}
+
 TEST(Help, ViewFollowsTheShowAllFlag) {
   Help h = plainHelp();
   Keys keys{{kShow}, {{kHide}}};

@@ -71,6 +71,8 @@ std::string ScreenFrame::keyHelp() const {
   if (!options_.keys.fixedLine()) return help_.view(options_.keys);
   ui::Help line;
   line.setShortSeparator(options_.keys.lineSeparator);
+  line.setWidth(help_.width());
+  line.setWrap(true);
   return line.shortHelpView(options_.keys.line);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/headless.h"
+#include "ui/text.h"
 #include "wizard/run/plan_run_test_util.h"
 #include "wizard/session_test_util.h"
 #include "wizard/screen_frame.h"
@@ -225,6 +226,39 @@ TEST_F(ScreenKeysTest, EveryScreenReactsToTheKeysOfItsMapAndShowsOnlyThose) {
     }
   }
   for (const auto& [what, reacts] : drawnReacts) EXPECT_TRUE(reacts) << what << " but reacts to none of its keys";
+}
+
+// Every screen laid out from the space it has, at the sizes operators use:
+// no line wider than the terminal, nothing past its last row, and every key
+// of the key help drawn.
+TEST_F(ScreenKeysTest, EveryScreenFitsEverySize) {
+  testing::TempWorkDir dir;
+  std::filesystem::create_directory("data");
+  testing::writeText("data/fail_install_1.json", R"({"primary_host": "one.example.test"})");
+  const Size sizes[] = {{60, 20}, {80, 24}, {100, 30}, {200, 60}};
+  for (const Size size : sizes) {
+    noteTerminalSize(size.width, size.height);
+    for (const auto& probe : everyScreen()) {
+      const std::string where = probe.name + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+      const tea::Model screen = sized(probe.screen, size);
+      const std::string view = ui::stripAnsi(screen.view());
+      EXPECT_LE(ui::blockHeight(view), size.height) << where << "\n" << view;
+      EXPECT_LE(ui::blockWidth(view), size.width) << where << "\n" << view;
+      const std::string flat = [&] {
+        std::string out;
+        for (char c : view) {
+          if (c != '\n') out += c;
+        }
+        return out;
+      }();
+      for (const auto& binding : keysOf(screen).drawn()) {
+        if (binding.help().key.empty()) continue;
+        EXPECT_NE(flat.find(binding.help().key), std::string::npos)
+            << where << " lost " << binding.help().key << " " << binding.help().desc << "\n" << view;
+      }
+    }
+  }
+  noteTerminalSize(0, 0);
 }
 
 }  // namespace

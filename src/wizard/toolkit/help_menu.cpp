@@ -13,6 +13,8 @@ ui::Help styleHelpMenu() {
   help.setShortSeparator("  ");
   help.setFullSeparator("  ");
   help.setShowAll(true);
+  // A narrow terminal gets a second row of keys rather than losing some.
+  help.setWrap(true);
   return help;
 }
 
