@@ -1,6 +1,9 @@
 #include "wizard/screen_frame.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "ui/text.h"
 
 #include "wizard/messages.h"
 #include "wizard/toolkit/help_menu.h"
@@ -74,6 +77,21 @@ std::string ScreenFrame::keyHelp() const {
   line.setWidth(help_.width());
   line.setWrap(true);
   return line.shortHelpView(options_.keys.line);
+}
+
+int ScreenFrame::bodyRows() const {
+  // The title's line, its rule and the blank line under them.
+  constexpr int kHeadRows = 3;
+  return terminalHeight() - kHeadRows - ui::blockHeight(keyHelp());
+}
+
+void ScreenFrame::fitBox(ui::Viewport& box, std::string_view above, std::string_view below) const {
+  // The rows a text takes around the box once wrapped: `above` ends on the
+  // box's first row and `below` starts on its last.
+  auto rowsOf = [](std::string_view text) { return ui::blockHeight(ui::wrap(text, terminalWidth())) - 1; };
+  const int frameRows = std::max(box.height() - box.contentHeight(), 0);
+  const int room = bodyRows() - rowsOf(above) - rowsOf(below);
+  box.setHeight(std::max(std::min(box.totalLineCount() + frameRows, room), 3));
 }
 
 std::optional<tea::Cmd> ScreenFrame::leave(const tea::Msg& msg,

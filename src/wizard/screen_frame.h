@@ -11,11 +11,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tea/cmd.h"
 #include "tea/msg.h"
 #include "ui/help.h"
+#include "ui/viewport.h"
 #include "wizard/data_store.h"
 #include "wizard/toolkit/help_page.h"
 #include "wizard/toolkit/key_map.h"
@@ -75,6 +77,14 @@ class ScreenFrame {
   std::string view(const std::string& body) const;
   // The key help alone, as view() draws it.
   std::string keyHelp() const;
+
+  // Rows the body has on the terminal: all but the title, its rule, the
+  // blank line under them and the key help.
+  int bodyRows() const;
+  // Sizes a framed box of the body as tall as its content, up to the room
+  // the body's texts above and below it leave (`above` ends where the box
+  // starts, `below` starts where it ends); never under three rows.
+  void fitBox(ui::Viewport& box, std::string_view above, std::string_view below) const;
 
  private:
   FrameOptions options_;

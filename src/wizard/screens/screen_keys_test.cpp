@@ -122,6 +122,20 @@ Values filledStore() {
           {"sshCredentialsRequired", true}};
 }
 
+// The store a screen is shown with: the review and the current installation
+// list every compiler, and with many they are longer than their boxes on a
+// short terminal.
+Values storeFor(ScreenId screen) {
+  Values values = filledStore();
+  if (screen == ScreenId::kSummary || screen == ScreenId::kCurrentInstall) {
+    Strings compilers;
+    for (int i = 1; i <= 40; ++i) compilers.push_back("compiler" + std::to_string(i) + ".example.test");
+    values[kCompilerHostsKey] = compilers;
+    values[kManagedNodeCountKey] = std::string("3000");  // as the sizing screen stores it
+  }
+  return values;
+}
+
 // Lines that differ, more than any failure screen's box holds.
 std::vector<std::string> runOutput() {
   std::vector<std::string> lines;
@@ -155,7 +169,7 @@ std::vector<Probe> everyScreen() {
         if (!screen) continue;
         // The store's answer, as the screen's init would have it (the
         // request itself is not made: no runner or folder read starts).
-        screen->update(ReceiveDataMsg{filledStore()});
+        screen->update(ReceiveDataMsg{storeFor(row.screen)});
         out.push_back({"step " + std::to_string(static_cast<int>(row.screen)) +
                            (mode == Mode::kInstall ? " install" : " upgrade"),
                        std::move(*screen)});

@@ -128,6 +128,11 @@ void Summary::fit(ui::Viewport& box) const {
   const int width = std::max(box.contentWidth() - 1, 1);
   auto rendered = ui::renderMarkdown(escapeMarkdown(ui::wrap(summary_, width)), options);
   box.setContent(rendered ? *rendered : rendered.error().message());
+  frame_.fitBox(box, "", below());
+}
+
+std::string Summary::below() const {
+  return std::string("\n\n") + (mode_ == Mode::kInstall ? kInstallClosing : kUpgradeClosing);
 }
 
 tea::Next Summary::update(const tea::Msg& msg) {
@@ -152,8 +157,7 @@ tea::Next Summary::update(const tea::Msg& msg) {
 std::string Summary::view() const {
   ui::Viewport box = box_;
   fit(box);
-  return frame_.view(ui::addScrollBar(box) + "\n\n" +
-                     (mode_ == Mode::kInstall ? kInstallClosing : kUpgradeClosing));
+  return frame_.view(ui::addScrollBar(box) + below());
 }
 
 }  // namespace otx::wizard

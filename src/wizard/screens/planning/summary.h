@@ -29,6 +29,8 @@ class Summary {
  private:
   // Sizes the box for the terminal and renders the lines into it.
   void fit(ui::Viewport& box) const;
+  // The texts under the box.
+  std::string below() const;
 
   Mode mode_;
   ScreenFrame frame_;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/headless.h"
+#include "ui/text.h"
+#include "wizard/toolkit/layout.h"
 #include "wizard/messages.h"
 #include "wizard/screens/screen_test_util.h"
 
@@ -166,6 +170,48 @@ TEST_F(SummaryTest, ALongReviewScrollsInsideItsBox) {
   h.key("pgdown").key("pgdown").key("pgdown");
   EXPECT_FALSE(shows(h.view(), "Quarion version: 2025.11.3"));
   EXPECT_TRUE(shows(h.view(), "compiler-79.example.com")) << h.view();
+}
+
+// The box is as tall as the review where there is room for it, and as tall
+// as the room where there is not, at every size: no empty rows inside it, and
+// none under the screen's last text when the review is cut.
+TEST_F(SummaryTest, TheBoxIsAsTallAsTheReviewUpToTheRoomThereIs) {
+  Strings many;
+  for (int i = 0; i < 80; ++i) many.push_back("compiler-" + std::to_string(i) + ".example.com");
+  const Values shortReview = with(kPlanned, {{"managed_node_count", std::string("19999")}});
+  const Values longReview = with(kPlanned, {{"managed_node_count", std::string("19999")}, {"compiler_hosts", many}});
+  struct Case {
+    int width, height;
+    bool longCut;  // the long review needs scrolling; the short one never does
+  };
+  for (const auto c : {Case{60, 20, true}, Case{80, 24, true}, Case{100, 30, true}, Case{200, 60, false}}) {
+    for (const bool isLong : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (isLong ? " long" : " short"));
+      noteTerminalSize(c.width, c.height);
+      Headless<Summary> h{Summary(Mode::kInstall)};
+      h.init().send(ReceiveDataMsg{isLong ? longReview : shortReview}).resize(c.width, c.height);
+      const std::string view = h.view();
+      const auto lines = ui::splitLines(view);
+      ASSERT_EQ(static_cast<int>(lines.size()), c.height) << view;
+      const bool cut = isLong && c.longCut;
+      EXPECT_EQ(shows(view, "█"), cut) << view;
+      int lastText = 0;
+      for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const std::string line(lines[static_cast<std::size_t>(i)]);
+        if (line.starts_with("│")) {
+          const std::string inside = line.substr(std::string("│").size());
+          EXPECT_NE(inside.find_first_not_of(" │█░"), std::string::npos) << "an empty row in the box\n" << view;
+        }
+        if (shows(line, "Press ENTER to run the installation.")) lastText = i;
+      }
+      if (cut) {
+        ASSERT_LT(lastText + 1, c.height);
+        EXPECT_NE(std::string(lines[static_cast<std::size_t>(lastText + 1)]).find_first_not_of(' '), std::string::npos)
+            << "the box leaves rows unused\n" << view;
+      }
+    }
+  }
+  noteTerminalSize(0, 0);
 }
 
 }  // namespace

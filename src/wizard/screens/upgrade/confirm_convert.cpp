@@ -15,6 +15,15 @@ namespace {
 
 const char* const kConfirmWord = "CONVERT";
 
+// The texts around the summary box.
+const char* const kAbove =
+    "WARNING: The conversion process automatically modifies the configuration of your QX\n"
+    "installation. Carefully review the following summary of changes:\n\n";
+const char* const kBelow =
+    "\n\nWhen you have reviewed the summary of changes, press TAB.\n\n"
+    "To run the conversion, type CONVERT and press ENTER.\n";
+const char* const kRefusal = "- You must type CONVERT and press ENTER to proceed with the conversion.";
+
 // The summary box fills the screen but for the texts around it.
 int boxWidth() { return terminalWidth() - 3; }
 int boxHeight() { return terminalHeight() - 16; }
@@ -47,6 +56,8 @@ void ConfirmConvert::fillSummary() {
   auto rendered = renderer.render(ui::wordWrap(changesSummary_, width - 5));
   viewport_.setSize(boxWidth(), boxHeight());
   viewport_.setContent(rendered ? *rendered : rendered.error().message());
+  // The refusal's row is kept, so the box does not move when it shows.
+  frame_.fitBox(viewport_, kAbove, std::string(kBelow) + confirmText_.view() + "\n" + kRefusal + "\n");
 }
 
 // Keys go to the summary until TAB hands them to the field; ENTER checks the
@@ -86,14 +97,8 @@ tea::Next ConfirmConvert::update(const tea::Msg& msg) {
 }
 
 std::string ConfirmConvert::view() const {
-  std::string body =
-      "WARNING: The conversion process automatically modifies the configuration of your QX\n"
-      "installation. Carefully review the following summary of changes:\n\n" +
-      ui::addScrollBar(viewport_) +
-      "\n\nWhen you have reviewed the summary of changes, press TAB.\n\n"
-      "To run the conversion, type CONVERT and press ENTER.\n" +
-      confirmText_.view() + "\n";
-  if (!confirmComplete_) body += errorStyle("- You must type CONVERT and press ENTER to proceed with the conversion.") + "\n";
+  std::string body = kAbove + ui::addScrollBar(viewport_) + kBelow + confirmText_.view() + "\n";
+  if (!confirmComplete_) body += errorStyle(kRefusal) + "\n";
   return frame_.view(body);
 }
 

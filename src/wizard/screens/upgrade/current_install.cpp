@@ -11,6 +11,9 @@
 namespace otx::wizard {
 namespace {
 
+const char* const kAbove = "✅ Current installation details were retrieved successfully.\n\n";
+const char* const kBelow = "\nPress ENTER to proceed to the next step.\n";
+
 ui::Viewport framedViewport() {
   return ui::Viewport({.width = terminalWidth() - 3, .height = terminalHeight() - 14, .style = ui::theme().box});
 }
@@ -34,6 +37,7 @@ tea::Cmd CurrentInstall::init() {
 void CurrentInstall::fill() {
   auto rendered = renderer_.render(currentInfo_);
   viewport_.setContent(rendered ? *rendered : rendered.error().message());
+  frame_.fitBox(viewport_, kAbove, kBelow);
 }
 
 tea::Next CurrentInstall::update(const tea::Msg& msg) {
@@ -60,8 +64,7 @@ tea::Next CurrentInstall::update(const tea::Msg& msg) {
 }
 
 std::string CurrentInstall::view() const {
-  return frame_.view("✅ Current installation details were retrieved successfully.\n\n" +
-                     ui::addScrollBar(viewport_) + "\nPress ENTER to proceed to the next step.\n");
+  return frame_.view(kAbove + ui::addScrollBar(viewport_) + kBelow);
 }
 
 }  // namespace otx::wizard
