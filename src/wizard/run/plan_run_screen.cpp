@@ -160,6 +160,9 @@ void PlanRunScreen::syncRows() const {
     for (std::size_t i = 0; i < PlanRun::kBlankRows; ++i) text += (i ? "\n" : "") + rowText({}, width_);
   }
   viewport_.setContent(text);
+  // The milestones take the room the activity line, its intro and the key
+  // help leave.
+  frame_.fitBox(viewport_, "\n\n" + setup_->intro, "\n");
   viewport_.gotoBottom();
 }
 

@@ -185,7 +185,7 @@ TEST_F(PlanRunScreenTest, TheScreenStartsBlankAndScrollsToTheNewestMilestone) {
   r.init().send(ReceiveDataMsg{storeValues()});
   const std::string v = r.view();
   EXPECT_TRUE(shows(v, "🏁 Finished step 24")) << v;
-  EXPECT_FALSE(shows(v, "🏁 Finished step 5 "));  // scrolled past
+  EXPECT_FALSE(shows(v, "🏁 Finished step 1 "));  // scrolled past
   EXPECT_EQ(r.model().run()->bar().currentProgress(), 25);
 }
 
