@@ -71,12 +71,14 @@ std::string ScreenFrame::view(const std::string& body) const {
 }
 
 std::string ScreenFrame::keyHelp() const {
-  if (!options_.keys.fixedLine()) return help_.view(options_.keys);
+  if (!options_.keys.fixedLine()) {
+    return drawKeyHelp(help_, terminalHeight(), [this](const ui::Help& h) { return h.view(options_.keys); });
+  }
   ui::Help line;
   line.setShortSeparator(options_.keys.lineSeparator);
   line.setWidth(help_.width());
-  line.setWrap(true);
-  return line.shortHelpView(options_.keys.line);
+  return drawKeyHelp(line, terminalHeight(),
+                     [this](const ui::Help& h) { return h.shortHelpView(options_.keys.line); });
 }
 
 int ScreenFrame::bodyRows() const {

@@ -221,11 +221,12 @@ std::string Gallery::keysBody() const {
                                             wizard::Control::kBack, wizard::Control::kExit});
   ui::Help h = wizard::styleHelpMenu();
   h.setWidth(width_);
+  auto draw = [&](const ui::Help& help) { return help.view(sample); };
   std::string out = "Bindings carry their own help text.\n";
   h.setShowAll(false);
-  out += ui::theme().label.render("Short form") + "\n" + h.view(sample) + "\n";
+  out += ui::theme().label.render("Short form") + "\n" + wizard::drawKeyHelp(h, height_, draw) + "\n";
   h.setShowAll(true);
-  out += ui::theme().label.render("Full form") + "\n" + h.view(sample);
+  out += ui::theme().label.render("Full form") + "\n" + wizard::drawKeyHelp(h, height_, draw);
   return out;
 }
 

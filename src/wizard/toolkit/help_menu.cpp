@@ -1,5 +1,9 @@
 #include "wizard/toolkit/help_menu.h"
 
+#include <algorithm>
+
+#include "ui/text.h"
+
 namespace otx::wizard {
 
 ui::Help styleHelpMenu() {
@@ -16,6 +20,14 @@ ui::Help styleHelpMenu() {
   // A narrow terminal gets a second row of keys rather than losing some.
   help.setWrap(true);
   return help;
+}
+
+std::string drawKeyHelp(ui::Help help, int height, const std::function<std::string(const ui::Help&)>& draw) {
+  help.setWrap(true);
+  std::string wrapped = draw(help);
+  if (ui::blockHeight(wrapped) <= std::max(2, height / 4)) return wrapped;
+  help.setWrap(false);
+  return draw(help);
 }
 
 }  // namespace otx::wizard
