@@ -1,6 +1,8 @@
 #include "wizard/session_catalog.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "wizard/messages.h"
@@ -52,18 +54,86 @@ bool sizingAnswered(const Values& record) {
   return readNumber(record, kCompilerCountKey) || readNumber(record, kSuggestedCompilerCountKey);
 }
 
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "2024-05-01 09:30:15" from "20240501_093015"; empty when it is not such a stamp.
+std::string readableStamp(std::string_view stamp) {
+  if (stamp.size() != 15 || stamp[8] != '_' || !allDigits(stamp.substr(0, 8)) || !allDigits(stamp.substr(9))) return {};
+  const auto s = std::string(stamp);
+  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " + s.substr(9, 2) + ":" + s.substr(11, 2) +
+         ":" + s.substr(13, 2);
+}
+
+// The local time a file was last written, "2024-05-01 09:30:15"; empty when unknown.
+std::string savedAt(const std::string& path) {
+  std::error_code ec;
+  const auto written = fs::last_write_time(path, ec);
+  if (ec) return {};
+  // The file clock's epoch differs between platforms: go by the file's age.
+  const auto age = fs::file_time_type::clock::now() - written;
+  const auto when = std::chrono::system_clock::now() -
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(age);
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+#ifdef _WIN32
+  if (localtime_s(&local, &t) != 0) return {};
+#else
+  if (!localtime_r(&t, &local)) return {};
+#endif
+  char text[32];
+  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return {};
+  return text;
+}
+
 }  // namespace
+
+std::string sessionLabel(std::string_view name) {
+  struct Word {
+    std::string_view prefix;
+    const char* shown;
+  };
+  static constexpr Word kResults[] = {{"success_", "succeeded"}, {"fail_", "failed"}, {"started_", "did not finish"}};
+  static constexpr Word kJobs[] = {{"install_", "Install"}, {"upgrade_", "Upgrade"}, {"convert_", "Conversion"}};
+  std::string_view rest = name;
+  const char* result = nullptr;
+  for (const auto& r : kResults) {
+    if (rest.starts_with(r.prefix)) {
+      result = r.shown;
+      rest.remove_prefix(r.prefix.size());
+    }
+  }
+  const char* job = nullptr;
+  for (const auto& j : kJobs) {
+    if (rest.starts_with(j.prefix)) {
+      job = j.shown;
+      rest.remove_prefix(j.prefix.size());
+    }
+  }
+  // A record that landed beside a name already taken ends in "_2", "_3", ...
+  std::string_view stamp = rest.substr(0, std::min<std::size_t>(rest.size(), 15));
+  std::string_view after = rest.substr(stamp.size());
+  const std::string when = readableStamp(stamp);
+  const bool tailOk = after.empty() || (after.size() > 1 && after[0] == '_' && allDigits(after.substr(1)));
+  if (!result || !job || when.empty() || !tailOk) return std::string(name);
+  return std::string(job) + ", " + result + ", " + when;
+}
 
 std::vector<SessionEntry> listSessions() {
   std::vector<SessionEntry> out;
-  if (lastSessionExists()) out.push_back({"Last session", kSessionRecordPath});
+  if (lastSessionExists()) {
+    const std::string saved = savedAt(kSessionRecordPath);
+    out.push_back({"Last session", kSessionRecordPath, saved.empty() ? "Last session" : "Last session, saved " + saved});
+  }
   auto records = outcomeRecords();
   std::ranges::sort(records, [](const Record& a, const Record& b) {
     return a.modified != b.modified ? a.modified > b.modified : a.name > b.name;
   });
   if (records.size() > kMaxListedRecords) records.resize(kMaxListedRecords);
   for (const auto& r : records) {
-    out.push_back({r.name.substr(0, r.name.size() - 5), "./data/" + r.name});
+    const std::string name = r.name.substr(0, r.name.size() - 5);
+    out.push_back({name, "./data/" + r.name, sessionLabel(name)});
   }
   for (auto& entry : out) entry.refusal = recordRefusal(entry.path).value_or("");
   return out;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tea/cmd.h"
@@ -12,8 +13,9 @@
 namespace otx::wizard {
 
 struct SessionEntry {
-  std::string name;  // shown to the operator
-  std::string path;  // handed to loadSession
+  std::string name;   // the record's file name without ".json"; "Last session"
+  std::string path;   // handed to loadSession
+  std::string label;  // shown to the operator: see sessionLabel
   // Why the record will not be loaded (another user owns it, others may
   // write it, it is too large, ...); empty when it can be.
   std::string refusal{};
@@ -21,11 +23,18 @@ struct SessionEntry {
 
 inline constexpr std::size_t kMaxListedRecords = 10;
 
-// "Last session" first when ".lastsession" exists, then the regular files of
+// "Last session" first when ".lastsession" exists (labelled with the time it
+// was saved), then the regular files of
 // "./data" whose names end in ".json", newest first, at most ten. A folder
 // that cannot be read lists nothing from it. A record that will not be loaded
 // is listed all the same, with the reason.
 std::vector<SessionEntry> listSessions();
+
+// What the list shows for a record named `name` (its file name without
+// ".json"): its kind, result, date and time, "Install, failed, 2024-05-01
+// 09:30:15" for "fail_install_20240501_093015"; the name itself when it is
+// not one this program writes.
+std::string sessionLabel(std::string_view name);
 
 // True when listSessions() would list anything.
 bool hasSessions();

@@ -45,6 +45,27 @@ TEST(SessionCatalogTest, ListsTheLastSessionThenTheTenNewestRecords) {
   EXPECT_EQ(entries[3].name, "fail_install_2");
   EXPECT_EQ(entries[4].name, "success_upgrade_x");
   EXPECT_EQ(entries[10].name, "fail_install_8");
+  EXPECT_TRUE(entries[0].label.starts_with("Last session, saved 20")) << entries[0].label;
+  EXPECT_EQ(entries[1].label, "fail_install_0") << "a name this program does not write shows as it is";
+}
+
+TEST(SessionCatalogTest, EachRecordIsLabelledWithItsKindResultDateAndTime) {
+  struct Case {
+    const char* name;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"fail_install_20240501_093015", "Install, failed, 2024-05-01 09:30:15"},
+      {"success_upgrade_20261217_235959", "Upgrade, succeeded, 2026-12-17 23:59:59"},
+      {"started_convert_20250102_030405", "Conversion, did not finish, 2025-01-02 03:04:05"},
+      {"success_install_20240501_093015_2", "Install, succeeded, 2024-05-01 09:30:15"},
+      {"success_install_20240501_093015_x", "success_install_20240501_093015_x"},
+      {"fail_backup_20240501_093015", "fail_backup_20240501_093015"},
+      {"install_20240501_093015", "install_20240501_093015"},
+      {"fail_install_2024050_0930150", "fail_install_2024050_0930150"},
+      {"fail_install_", "fail_install_"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sessionLabel(c.name), c.label) << c.name;
 }
 
 // The messages a command produces, as short texts.

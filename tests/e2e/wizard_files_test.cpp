@@ -125,19 +125,19 @@ TEST_F(WizardFilesTest, RecordsThatWillNotLoadAreListedWithTheirReason) {
   fs::last_write_time(work_ / "data/fail_install_20240501_093015.json", now - std::chrono::minutes(3));
   PtyDriver d(wizard());
   openSessionList(d);
-  EXPECT_TRUE(d.waitFor("fail_install_20240501_093015  (not loadable: others may write it)")) << d.screenText();
-  EXPECT_TRUE(d.waitFor("success_install_20240501_093016  (not loadable: larger than 1 MiB)")) << d.screenText();
-  EXPECT_TRUE(d.waitFor("[*] fail_upgrade_20240501_093017")) << d.screenText();
-  EXPECT_EQ(d.screenText().find("fail_upgrade_20240501_093017  (not loadable"), std::string::npos);
+  EXPECT_TRUE(d.waitFor("Install, failed, 2024-05-01 09:30:15  (not loadable: others may write it)")) << d.screenText();
+  EXPECT_TRUE(d.waitFor("Install, succeeded, 2024-05-01 09:30:16  (not loadable: larger than 1 MiB)")) << d.screenText();
+  EXPECT_TRUE(d.waitFor("[*] Upgrade, failed, 2024-05-01 09:30:17")) << d.screenText();
+  EXPECT_EQ(d.screenText().find("Upgrade, failed, 2024-05-01 09:30:17  (not loadable"), std::string::npos);
 
   d.press("down");
-  ASSERT_TRUE(d.waitFor("[*] success_install_20240501_093016"));
+  ASSERT_TRUE(d.waitFor("[*] Install, succeeded, 2024-05-01 09:30:16"));
   d.press("enter");
   d.press("down");  // the list is still there: the cursor moves on it
-  ASSERT_TRUE(d.waitFor("[*] fail_install_20240501_093015")) << d.screenText();
+  ASSERT_TRUE(d.waitFor("[*] Install, failed, 2024-05-01 09:30:15")) << d.screenText();
   d.press("enter");
   d.press("up");
-  ASSERT_TRUE(d.waitFor("[*] success_install_20240501_093016")) << d.screenText();
+  ASSERT_TRUE(d.waitFor("[*] Install, succeeded, 2024-05-01 09:30:16")) << d.screenText();
   EXPECT_EQ(d.screenText().find("Install - Version"), std::string::npos);
   EXPECT_EQ(leave(d), 0);
 

@@ -71,7 +71,7 @@ TEST_F(WizardSessionTest, WalksLeavesAndResumesWithThePasswordSealed) {
     }));
 
     // An install outcome record resumes at the version step.
-    resume(d, "fail_install_20240501_093015");
+    resume(d, "Install, failed, 2024-05-01 09:30:15");
     ASSERT_TRUE(d.waitFor("Install - Version")) << d.screenText();
     EXPECT_EQ(leave(d), 0);
   }

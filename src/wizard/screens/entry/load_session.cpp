@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> namesOf(const std::vector<SessionEntry>& entries) {
   std::vector<std::string> names;
   for (const auto& e : entries) {
-    std::string row = oneLineForTerminal(e.name);
+    std::string row = oneLineForTerminal(e.label.empty() ? e.name : e.label);
     if (!e.refusal.empty()) row += ui::theme().dim.render("  (not loadable: " + e.refusal + ")");
     names.push_back(std::move(row));
   }
