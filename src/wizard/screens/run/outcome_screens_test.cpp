@@ -54,6 +54,10 @@ TEST_F(OutcomeScreensTest, TheFailureShowsTheCleanedOutputAndWhereTheFilesAre) {
   EXPECT_TRUE(shows(v, "The log file is located here:\n/work/OTXLog_20240501_093015.log"));
   EXPECT_TRUE(shows(v, "can be found here:\n/work/data/fail_install_20240501_093015.json"));
   EXPECT_TRUE(shows(v, "╭"));
+  // As tall as its lines: the bottom of the box follows the last one.
+  const auto last = v.find(" title ");
+  ASSERT_NE(last, std::string::npos) << v;
+  EXPECT_EQ(v.substr(v.find('\n', last) + 1, std::string("╰").size()), "╰") << v;
   EXPECT_TRUE(shows(v, "CTRL+R: retry"));
   EXPECT_FALSE(shows(v, "CTRL+H"));
   h.send(ReceiveDataMsg{{{kToggledControlsKey, false}}});

@@ -62,8 +62,18 @@ RunFailure::RunFailure(FailureTexts texts, const std::vector<std::string>& lines
   fitViewport(terminalWidth(), terminalHeight());
 }
 
+// The box is as tall as the runner's lines, up to the room the texts around
+// it leave.
 void RunFailure::fitViewport(int width, int height) {
   viewport_.setSize(std::max(width - 3, 0), std::max(height - kOtherRows, 3));
+  frame_.fitBox(viewport_, texts_.headline, below());
+}
+
+std::string RunFailure::below() const {
+  std::string text = "\n\n" + ui::wordWrap(texts_.advice, terminalWidth());
+  text += "The log file is located here: \n" + logFilePath_ + "\n\n";
+  if (!texts_.paramsIntro.empty()) text += texts_.paramsIntro + paramsFilePath_ + "\n";
+  return text;
 }
 
 tea::Cmd RunFailure::init() { return tea::batch({tea::clearScreen(), frame_.request({})}); }
@@ -85,14 +95,7 @@ tea::Next RunFailure::update(const tea::Msg& msg) {
 }
 
 std::string RunFailure::view() const {
-  const int width = terminalWidth();
-  std::string body = texts_.headline;
-  body += ui::addScrollBar(viewport_);
-  body += "\n\n";
-  body += ui::wordWrap(texts_.advice, width);
-  body += "The log file is located here: \n" + logFilePath_ + "\n\n";
-  if (!texts_.paramsIntro.empty()) body += texts_.paramsIntro + paramsFilePath_ + "\n";
-  return frame_.view(body);
+  return frame_.view(texts_.headline + ui::addScrollBar(viewport_) + below());
 }
 
 }  // namespace otx::wizard

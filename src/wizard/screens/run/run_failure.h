@@ -44,6 +44,8 @@ class RunFailure {
 
  private:
   void fitViewport(int width, int height);
+  // The texts under the box of the runner's lines.
+  std::string below() const;
 
   FailureTexts texts_;
   std::string logFilePath_;
