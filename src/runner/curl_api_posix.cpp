@@ -36,7 +36,10 @@ Result<CurlApi> loadCurlApi(std::span<const char* const> names) {
 
 Result<const CurlApi*> curlApi() {
   static std::once_flag once;
-  static std::optional<Result<CurlApi>> loaded;
+  // Loaded once and never unloaded, not even at exit: threads that ran the
+  // library's code keep references to its thread-local storage, and the leak
+  // check that runs at exit reads them.
+  static auto& loaded = *new std::optional<Result<CurlApi>>();
   std::call_once(once, [] {
     // libcurl's TLS takes its policy (protocol versions, cipher levels) from
     // the system's OpenSSL configuration, which start-up skipped.

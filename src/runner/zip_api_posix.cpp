@@ -40,7 +40,10 @@ Result<ZipApi> loadZipApi(std::span<const char* const> names) {
 
 Result<const ZipApi*> zipApi() {
   static std::once_flag once;
-  static std::optional<Result<ZipApi>> loaded;
+  // Loaded once and never unloaded, not even at exit: threads that ran the
+  // library's code keep references to its thread-local storage, and the leak
+  // check that runs at exit reads them.
+  static auto& loaded = *new std::optional<Result<ZipApi>>();
   std::call_once(once, [] { loaded.emplace(loadZipApi(zipLibraryNames())); });
   if (!*loaded) return fail(loaded->error());
   return &loaded->value();
