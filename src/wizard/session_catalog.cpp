@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 
+#include "base/time_stamp.h"
 #include "wizard/messages.h"
 #include "wizard/session_record.h"
 #include "wizard/workflow.h"
@@ -75,16 +75,7 @@ std::string savedAt(const std::string& path) {
   const auto age = fs::file_time_type::clock::now() - written;
   const auto when = std::chrono::system_clock::now() -
                     std::chrono::duration_cast<std::chrono::system_clock::duration>(age);
-  const std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm local{};
-#ifdef _WIN32
-  if (localtime_s(&local, &t) != 0) return {};
-#else
-  if (!localtime_r(&t, &local)) return {};
-#endif
-  char text[32];
-  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return {};
-  return text;
+  return readableStamp(fileStamp(when));
 }
 
 }  // namespace
