@@ -42,24 +42,27 @@ bool SelectionList::update(const tea::Msg& msg) {
   return true;
 }
 
+std::string SelectionList::rowView(int index) const {
+  if (index < 0 || index >= static_cast<int>(options_.size())) return {};
+  const bool chosen = index == selected_;
+  const std::string& mark = chosen ? settings_.mark : settings_.blankMark;
+  const int indent = displayWidth(mark);
+  const std::string& option = options_[static_cast<std::size_t>(index)];
+  const std::string text = settings_.width > indent ? wrap(option, settings_.width - indent) : option;
+  std::string out;
+  bool first = true;
+  for (auto line : splitLines(text)) {
+    const std::string row = (first ? mark : std::string(static_cast<std::size_t>(indent), ' ')) + std::string(line);
+    if (!first) out += '\n';
+    out += chosen ? theme().selected.render(row) : row;
+    first = false;
+  }
+  return out;
+}
+
 std::string SelectionList::view() const {
   std::string out;
-  for (int i = 0; i < static_cast<int>(options_.size()); ++i) {
-    const bool chosen = i == selected_;
-    const std::string& mark = chosen ? settings_.mark : settings_.blankMark;
-    const int indent = displayWidth(mark);
-    const std::string text = settings_.width > indent ? wrap(options_[static_cast<std::size_t>(i)],
-                                                             settings_.width - indent)
-                                                      : options_[static_cast<std::size_t>(i)];
-    bool first = true;
-    for (auto line : splitLines(text)) {
-      const std::string row = (first ? mark : std::string(static_cast<std::size_t>(indent), ' ')) +
-                              std::string(line);
-      out += chosen ? theme().selected.render(row) : row;
-      out += '\n';
-      first = false;
-    }
-  }
+  for (int i = 0; i < static_cast<int>(options_.size()); ++i) out += rowView(i) + '\n';
   return out;
 }
 

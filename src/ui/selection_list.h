@@ -63,6 +63,9 @@ class SelectionList {
   bool update(const tea::Msg& msg);
   // One row per option, each ending in "\n".
   std::string view() const;
+  // The option at `index` as view() draws it (mark, style, wrapped lines),
+  // without the final line break: for a screen that continues its row.
+  std::string rowView(int index) const;
 
  private:
   std::vector<std::string> options_;

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <vector>
 
-#include "ui/theme.h"
 #include "wizard/messages.h"
 #include "wizard/screens/ssh/ssh_mode.h"
 #include "wizard/toolkit/layout.h"
@@ -126,11 +125,10 @@ std::string SshCredentials::view() const {
                 "select the file or enter the file path manually.\n\nSelect an option:\n"
               : "For authentication, use an SSH password or key. If using a key, enter the path of its file.\n\n"
                 "Select an option:\n";
-  for (const auto& method : methods_.options()) {
-    const bool chosen = method == methods_.selectedOption();
-    const std::string row = (chosen ? "[*] " : "[ ] ") + method;
-    body += chosen ? ui::theme().selected.render(row) : row;
-    if (chosen && passwordSelected()) body += password_.view();
+  // The password field continues its method's row.
+  for (int i = 0; i < static_cast<int>(methods_.options().size()); ++i) {
+    body += methods_.rowView(i);
+    if (i == methods_.selected() && passwordSelected()) body += password_.view();
     body += "\n";
   }
   if (passwordSelected() && !passwordValid_ && password_.value().empty()) {
