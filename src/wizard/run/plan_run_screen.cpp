@@ -110,15 +110,15 @@ tea::Next PlanRunScreen::handleRun(const tea::Msg& msg) {
     if (start->run != run_.get() || run_->phase() != PlanRun::Phase::kStarting) return tea::stay();
     return tea::stay(run_->start());
   }
-  if (auto* pumped = std::any_cast<PumpMsg>(&msg)) {
-    if (run_->phase() != PlanRun::Phase::kRunning || !run_->pump().owns(*pumped)) return tea::stay();
+  if (auto* mail = std::any_cast<MailMsg>(&msg)) {
+    if (run_->phase() != PlanRun::Phase::kRunning || !run_->pump().owns(*mail)) return tea::stay();
     if (run_->takeLines()) rowsChanged_ = true;
     if (run_->pump().finished()) {
       // The status comes once the runner has been waited for: wait off the
       // event loop.
       return tea::stay([run = run_]() -> tea::Msg { return RunEndedMsg{run.get(), run->pump().exitStatus()}; });
     }
-    return tea::stay(run_->pump().live(*pumped) ? run_->pump().wait() : tea::Cmd{});
+    return tea::stay(run_->pump().wait());
   }
   if (auto* ended = std::any_cast<RunEndedMsg>(&msg)) {
     if (ended->run != run_.get() || run_->phase() != PlanRun::Phase::kRunning) return tea::stay();

@@ -179,7 +179,7 @@ TEST_F(PlanRunScreenTest, TheScreenStartsBlankAndScrollsToTheNewestMilestone) {
   Headless<PlanRunScreen> r{PlanRunScreen(testSetup(), runner.hooks())};
   int passed = 0;
   r.setFilter([&passed](const PlanRunScreen&, tea::Msg m) -> tea::Msg {
-    if (std::any_cast<PumpMsg>(&m) && ++passed > 25) return {};
+    if (std::any_cast<MailMsg>(&m) && ++passed > 25) return {};
     return m;
   });
   r.init().send(ReceiveDataMsg{storeValues()});
@@ -197,7 +197,7 @@ TEST_F(PlanRunScreenTest, ARunPicksUpAfterAnOverlayTookItsReportsAndLosesNoLine)
   int seen = 0;
   h.setFilter([&](const PlanRunScreen&, tea::Msg m) -> tea::Msg {
     // From the fourth on, the reports go to an overlay.
-    return std::any_cast<PumpMsg>(&m) && ++seen >= 4 ? tea::Msg{} : m;
+    return std::any_cast<MailMsg>(&m) && ++seen >= 4 ? tea::Msg{} : m;
   });
   h.init().send(ReceiveDataMsg{storeValues()});
   EXPECT_EQ(runner.record->logged.size(), 3u);
@@ -221,7 +221,7 @@ TEST_F(PlanRunScreenTest, OnlyTheFirstDataAnswerOfAVisitStartsARun) {
   };
   Headless<PlanRunScreen> h{PlanRunScreen(setup, runner.hooks())};
   // Reports held back: the run stays on this screen.
-  h.setFilter([](const PlanRunScreen&, tea::Msg m) -> tea::Msg { return std::any_cast<PumpMsg>(&m) ? tea::Msg{} : m; });
+  h.setFilter([](const PlanRunScreen&, tea::Msg m) -> tea::Msg { return std::any_cast<MailMsg>(&m) ? tea::Msg{} : m; });
   h.init().send(ReceiveDataMsg{storeValues()});
   // Answers meant for other screens, and a second showing, pass by too.
   h.send(ReceiveDataMsg{storeValues()}).init().send(ReceiveDataMsg{storeValues()});
@@ -286,7 +286,7 @@ TEST_F(PlanRunScreenTest, ALogThatStopsTakingLinesIsReportedOnceAndTheRunGoesOn)
   Headless<PlanRunScreen> h{PlanRunScreen(testSetup(), runner.hooks())};
   int passed = 0;
   h.setFilter([&passed](const PlanRunScreen&, tea::Msg m) -> tea::Msg {
-    if (std::any_cast<PumpMsg>(&m) && ++passed > 3) return {};
+    if (std::any_cast<MailMsg>(&m) && ++passed > 3) return {};
     return m;
   });
   h.init().send(ReceiveDataMsg{storeValues()});

@@ -21,8 +21,8 @@ namespace {
 using runner::sarvik_get::kDoneMarker;
 using runner::sarvik_get::kFailedMarker;
 
-// What the queues and checks brought. They wait in the screen's mailbox; the
-// message that tells the screen to look (MailMsg) carries only the visit.
+// What the queues and checks brought. They wait in the screen's mailbox, so
+// that one read while an overlay was on top is taken when it closes.
 struct ReadDueMsg {};
 struct PercentMsg {
   double value;
@@ -37,9 +37,6 @@ struct DownloadFailedMsg {
 struct ProgressCheckMsg {
   bool afterInstall;
   RunnerVersion runner;
-};
-struct MailMsg {
-  std::uint64_t visit;
 };
 
 const char* const kInstalling = "Installing Sarvik...";
@@ -78,19 +75,6 @@ bool endsTheAttempt(const std::string& text) {
 
 }  // namespace
 
-void InstallSarvikProgress::Mailbox::put(tea::Msg item) {
-  std::lock_guard lock(mutex_);
-  items_.push_back(std::move(item));
-}
-
-std::optional<tea::Msg> InstallSarvikProgress::Mailbox::take() {
-  std::lock_guard lock(mutex_);
-  if (items_.empty()) return std::nullopt;
-  tea::Msg item = std::move(items_.front());
-  items_.pop_front();
-  return item;
-}
-
 InstallSarvikProgress::InstallSarvikProgress(Mode mode, RunnerHooks hooks, std::string logPath)
     : mode_(mode),
       hooks_(std::move(hooks)),
@@ -111,8 +95,7 @@ InstallSarvikProgress::InstallSarvikProgress(Mode mode, RunnerHooks hooks, std::
 // the step numbers are asked for again.
 tea::Cmd InstallSarvikProgress::init() {
   if (percent_) return resume();
-  visit_ = newVisit();
-  mailbox_ = std::make_shared<Mailbox>();
+  mailbox_ = Mailbox();
   percent_ = makeChannel<double>();
   output_ = makeChannel<std::string>();
   reason_ = makeChannel<std::string>(1);
@@ -121,30 +104,12 @@ tea::Cmd InstallSarvikProgress::init() {
   return tea::batch({getDataCmd({kTotalStepsKey, kCurrentStepKey}), readLater()});
 }
 
-// While an overlay (the exit warning) is on top, messages go to it and never
-// reach this screen. What a command brings therefore waits in the mailbox:
-// the screen takes it on the ping, or when the overlay closes and the engine
-// runs init again, so an item once read from a queue is never lost.
-tea::Cmd InstallSarvikProgress::viaMailbox(std::function<tea::Msg()> work) const {
-  return [mailbox = mailbox_, visit = visit_, work = std::move(work)]() -> tea::Msg {
-    mailbox->put(work());
-    return MailMsg{visit};
-  };
-}
-
-tea::Cmd InstallSarvikProgress::later(tea::Msg item) const {
-  return tea::tick(hooks_.pause, [mailbox = mailbox_, visit = visit_, item = std::move(item)](auto) -> tea::Msg {
-    mailbox->put(item);
-    return MailMsg{visit};
-  });
-}
-
-tea::Cmd InstallSarvikProgress::readLater() const { return later(ReadDueMsg{}); }
+tea::Cmd InstallSarvikProgress::readLater() const { return mailbox_.deliverAfter(hooks_.pause, ReadDueMsg{}); }
 
 // Blocks a worker, never the event loop, until the task sends or closes.
 tea::Cmd InstallSarvikProgress::readNow() const {
   if (downloading_ || next_ == Queue::kPercent) {
-    return viaMailbox([percent = percent_, reason = reason_, downloading = downloading_]() -> tea::Msg {
+    return mailbox_.deliver([percent = percent_, reason = reason_, downloading = downloading_]() -> tea::Msg {
       auto value = percent->receive();
       if (!value) return QueueClosedMsg{};
       if (downloading && *value == kFailedMarker) {
@@ -154,7 +119,7 @@ tea::Cmd InstallSarvikProgress::readNow() const {
       return PercentMsg{*value};
     });
   }
-  return viaMailbox([output = output_]() -> tea::Msg {
+  return mailbox_.deliver([output = output_]() -> tea::Msg {
     auto text = output->receive();
     if (!text) return QueueClosedMsg{};
     return ResultMsg{std::move(*text)};
@@ -162,7 +127,7 @@ tea::Cmd InstallSarvikProgress::readNow() const {
 }
 
 tea::Cmd InstallSarvikProgress::checkRunner(bool afterInstall) const {
-  return viaMailbox([hooks = hooks_, afterInstall]() -> tea::Msg {
+  return mailbox_.deliver([hooks = hooks_, afterInstall]() -> tea::Msg {
     return ProgressCheckMsg{afterInstall, queryRunner(hooks)};
   });
 }
@@ -171,7 +136,7 @@ tea::Cmd InstallSarvikProgress::checkRunner(bool afterInstall) const {
 // and the bar's animation, whose frames went to the overlay.
 tea::Cmd InstallSarvikProgress::resume() {
   tea::Cmd frames = bar_.setPercent(bar_.percent());
-  return tea::batch({getDataCmd({kTotalStepsKey, kCurrentStepKey}), std::move(frames), tea::send(MailMsg{visit_})});
+  return tea::batch({getDataCmd({kTotalStepsKey, kCurrentStepKey}), std::move(frames), mailbox_.ping()});
 }
 
 tea::Cmd InstallSarvikProgress::startInstall() {
@@ -181,12 +146,12 @@ tea::Cmd InstallSarvikProgress::startInstall() {
   if (hooks_.startInstall) hooks_.startInstall(percent_, output_);
   refresh();
   tea::Cmd reset = bar_.resetProgress();
-  return tea::batch({std::move(reset), later(ResultMsg{kInstalling})});
+  return tea::batch({std::move(reset), mailbox_.deliverAfter(hooks_.pause, ResultMsg{kInstalling})});
 }
 
 tea::Next InstallSarvikProgress::update(const tea::Msg& msg) {
   if (done_) return tea::stay();
-  if (auto* mail = std::any_cast<MailMsg>(&msg)) return mail->visit == visit_ ? takeMail() : tea::stay();
+  if (auto* mail = std::any_cast<MailMsg>(&msg)) return mailbox_.owns(*mail) ? takeMail() : tea::stay();
   if (auto* size = std::any_cast<tea::WindowSizeMsg>(&msg)) {
     frame_.handle(msg);
     resize(size->width, size->height);
@@ -201,8 +166,8 @@ tea::Next InstallSarvikProgress::update(const tea::Msg& msg) {
 // Everything that waited, in the order it came; a hand-over ends the visit.
 tea::Next InstallSarvikProgress::takeMail() {
   std::vector<tea::Cmd> cmds;
-  while (!done_ && mailbox_) {
-    auto item = mailbox_->take();
+  while (!done_) {
+    auto item = mailbox_.take();
     if (!item) break;
     tea::Next next = handleItem(*item);
     if (next.replacement) return next;

@@ -7,23 +7,19 @@
 // adds its reason (an HTTP status, a bad signature, a limit reached) on a
 // line of its own below the failure text.
 //
-// Every visit starts a new attempt with new queues (its first init), and reads them one
-// item at a time, each read in a command after a pause, so at most one read
-// is outstanding and the event loop never waits. Everything added to the log
+// Every visit starts a new attempt with new queues and a new mailbox (its
+// first init), and reads the queues one item at a time, each read in a
+// command after a pause, so at most one read is outstanding and the event
+// loop never waits. Everything added to the log
 // on screen is also appended to the runner installation log file.
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/channel.h"
 #include "tea/model.h"
 #include "ui/viewport.h"
+#include "wizard/run/mailbox.h"
 #include "wizard/screen_frame.h"
 #include "wizard/screens/runner_install/runner_hooks.h"
 #include "wizard/toolkit/progress_bar.h"
@@ -46,18 +42,6 @@ class InstallSarvikProgress {
 
  private:
   enum class Queue { kPercent, kOutput };
-  // Where commands leave what they brought, for the screen to take in order.
-  class Mailbox {
-   public:
-    void put(tea::Msg item);
-    std::optional<tea::Msg> take();
-
-   private:
-    std::mutex mutex_;
-    std::deque<tea::Msg> items_;
-  };
-  tea::Cmd viaMailbox(std::function<tea::Msg()> work) const;
-  tea::Cmd later(tea::Msg item) const;
   tea::Cmd readLater() const;
   tea::Cmd readNow() const;
   tea::Cmd checkRunner(bool afterInstall) const;
@@ -79,7 +63,7 @@ class InstallSarvikProgress {
   ui::Viewport viewport_;
   ProgressBar bar_;
   std::vector<std::string> log_;
-  std::shared_ptr<Mailbox> mailbox_;
+  Mailbox mailbox_;
   ChannelPtr<double> percent_;
   ChannelPtr<std::string> output_;
   ChannelPtr<std::string> reason_;
@@ -89,7 +73,6 @@ class InstallSarvikProgress {
   Queue next_ = Queue::kPercent;
   bool checking_ = false;
   bool done_ = false;
-  std::uint64_t visit_ = 0;
   ScreenFrame frame_;
 };
 
