@@ -15,6 +15,7 @@
 
 #include "platform/command_lookup.h"
 #include "platform/process.h"
+#include "platform/process_streams.h"
 
 extern char** environ;
 
@@ -82,14 +83,21 @@ Result<std::optional<std::size_t>> InputPipe::readFor(std::span<char> buf, std::
 
 // ---- Process ----
 
+Result<ChildPipe> createChildPipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail("create pipe: " + errnoText(errno));
+  return ChildPipe{InputPipe(fds[0]), fds[1]};
+}
+
+void closeChildEnd(std::intptr_t& end) {
+  int fd = static_cast<int>(end);
+  closeFd(fd);
+  end = ProcessStreams::kNone;
+}
+
 struct Process::Impl {
   ProcessOptions options;
-  // Child ends of the pipes; -1 when the stream has no pipe.
-  int outWrite = -1;
-  int errWrite = -1;
-  bool merged = false;
-  OutputMode outMode = OutputMode::kInherit;
-  OutputMode errMode = OutputMode::kInherit;
+  ProcessStreams streams;
 
   // Set once by start(); read from any thread (a signal watcher signals the
   // group while another thread may still be starting the child).
@@ -100,28 +108,10 @@ struct Process::Impl {
   bool reaped = false;
   bool waitCalled = false;
 
-  ~Impl() {
-    if (outWrite >= 0 && outWrite == errWrite) errWrite = -1;
-    closeFd(outWrite);
-    closeFd(errWrite);
-  }
-
-  void closeChildEnds() {
-    if (outWrite >= 0 && outWrite == errWrite) errWrite = -1;
-    closeFd(outWrite);
-    closeFd(errWrite);
-  }
+  ~Impl() { streams.closeChildEnds(); }
 
   Status forkAndExec(const std::string& path);
 
-  Result<InputPipe> makePipe(int& childEnd) {
-    if (pid > 0) return fail("pipe requested after the process started");
-    if (childEnd >= 0) return fail("pipe already requested");
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return fail("create pipe: " + errnoText(errno));
-    childEnd = fds[1];
-    return InputPipe(fds[0]);
-  }
 };
 
 // Only async-signal-safe calls between fork and exec: other threads may have
@@ -136,10 +126,10 @@ Status Process::Impl::forkAndExec(const std::string& path) {
   const bool endWithParent = options.endWithParent;
   const bool ownGroup = options.ownGroup;
   const char* dir = options.workdir.empty() ? nullptr : options.workdir.c_str();
-  const int out = outMode == OutputMode::kPipe ? outWrite : -1;
-  const int err = errMode == OutputMode::kPipe ? errWrite : -1;
-  const bool outNull = outMode == OutputMode::kDiscard;
-  const bool errNull = errMode == OutputMode::kDiscard;
+  const int out = streams.outMode == OutputMode::kPipe ? static_cast<int>(streams.outWrite) : -1;
+  const int err = streams.errMode == OutputMode::kPipe ? static_cast<int>(streams.errWrite) : -1;
+  const bool outNull = streams.outMode == OutputMode::kDiscard;
+  const bool errNull = streams.errMode == OutputMode::kDiscard;
 
   // The child reports a failure before exec (its errno) through this pipe;
   // a successful exec closes it empty.
@@ -235,35 +225,7 @@ Process::~Process() {
   impl_->reaped = true;
 }
 
-Result<InputPipe> Process::stdoutPipe() {
-  auto pipe = impl_->makePipe(impl_->outWrite);
-  if (pipe) impl_->outMode = OutputMode::kPipe;
-  return pipe;
-}
-
-Result<InputPipe> Process::stderrPipe() {
-  auto pipe = impl_->makePipe(impl_->errWrite);
-  if (pipe) impl_->errMode = OutputMode::kPipe;
-  return pipe;
-}
-
-Result<InputPipe> Process::combinedOutputPipe() {
-  if (impl_->errWrite >= 0) return fail("pipe already requested");
-  auto pipe = impl_->makePipe(impl_->outWrite);
-  if (!pipe) return pipe;
-  impl_->errWrite = impl_->outWrite;
-  impl_->merged = true;
-  impl_->outMode = impl_->errMode = OutputMode::kPipe;
-  return pipe;
-}
-
-void Process::setStdout(OutputMode mode) {
-  if (impl_->outMode != OutputMode::kPipe) impl_->outMode = mode == OutputMode::kPipe ? OutputMode::kInherit : mode;
-}
-
-void Process::setStderr(OutputMode mode) {
-  if (impl_->errMode != OutputMode::kPipe) impl_->errMode = mode == OutputMode::kPipe ? OutputMode::kInherit : mode;
-}
+ProcessStreams& streamsOf(Process::Impl& impl) { return impl.streams; }
 
 bool Process::started() const { return impl_ && impl_->pid > 0; }
 
@@ -278,7 +240,7 @@ Status Process::start() {
 
   struct ChildEndsCloser {
     Impl& im;
-    ~ChildEndsCloser() { im.closeChildEnds(); }
+    ~ChildEndsCloser() { im.streams.closeChildEnds(); }
   } closer{im};
 
   auto path = lookPath(im.options.program);
@@ -309,15 +271,15 @@ Status Process::start() {
   } cleanup{&actions, &attr};
 
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  auto route = [&](int target, OutputMode mode, int writeEnd) {
-    if (mode == OutputMode::kPipe && writeEnd >= 0) {
-      posix_spawn_file_actions_adddup2(&actions, writeEnd, target);
+  auto route = [&](int target, OutputMode mode, std::intptr_t writeEnd) {
+    if (mode == OutputMode::kPipe && writeEnd != ProcessStreams::kNone) {
+      posix_spawn_file_actions_adddup2(&actions, static_cast<int>(writeEnd), target);
     } else if (mode == OutputMode::kDiscard) {
       posix_spawn_file_actions_addopen(&actions, target, "/dev/null", O_WRONLY, 0);
     }
   };
-  route(1, im.outMode, im.outWrite);
-  route(2, im.errMode, im.errWrite);
+  route(1, im.streams.outMode, im.streams.outWrite);
+  route(2, im.streams.errMode, im.streams.errWrite);
   if (!im.options.workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, im.options.workdir.c_str());
   // Nothing of ours beyond the three standard streams reaches the child, even
   // descriptors another thread opened without close-on-exec.

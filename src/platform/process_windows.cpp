@@ -17,6 +17,7 @@
 #include "platform/command_line.h"
 #include "platform/command_lookup.h"
 #include "platform/process.h"
+#include "platform/process_streams.h"
 
 namespace otx::platform {
 namespace {
@@ -96,12 +97,27 @@ Result<std::optional<std::size_t>> InputPipe::readFor(std::span<char> buf, std::
 
 // ---- Process ----
 
+Result<ChildPipe> createChildPipe() {
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, FALSE};
+  if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return fail("create pipe: " + lastErrorText());
+  // Only the child's end is inheritable, and only by the child it is listed for.
+  ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return ChildPipe{InputPipe(reinterpret_cast<std::intptr_t>(readEnd)), reinterpret_cast<std::intptr_t>(writeEnd)};
+}
+
+void closeChildEnd(std::intptr_t& end) {
+  if (end != ProcessStreams::kNone) {
+    HANDLE handle = reinterpret_cast<HANDLE>(end);
+    closeHandle(handle);
+  }
+  end = ProcessStreams::kNone;
+}
+
 struct Process::Impl {
   ProcessOptions options;
-  HANDLE outWrite = nullptr;
-  HANDLE errWrite = nullptr;
-  OutputMode outMode = OutputMode::kInherit;
-  OutputMode errMode = OutputMode::kInherit;
+  ProcessStreams streams;
   PROCESS_INFORMATION info{};
   // With ownGroup: the job the child and its descendants run in; closing the
   // last handle ends them all.
@@ -111,24 +127,13 @@ struct Process::Impl {
   bool ended = false;
   bool waitCalled = false;
 
-  void closeChildEnds() {
-    if (outWrite == errWrite) errWrite = nullptr;
-    closeHandle(outWrite);
-    closeHandle(errWrite);
-  }
   ~Impl() {
-    closeChildEnds();
+    streams.closeChildEnds();
     closeHandle(info.hProcess);
     closeHandle(info.hThread);
     closeHandle(job);
   }
-
-  Result<InputPipe> makePipe(HANDLE& childEnd) {
-    if (isStarted) return fail("pipe requested after the process started");
-    if (childEnd != nullptr) return fail("pipe already requested");
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, FALSE};
+};
     if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return fail("create pipe: " + lastErrorText());
     // Only the child's end is inheritable, and only by the child it is listed for.
     ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
@@ -150,34 +155,7 @@ Process::~Process() {
   impl_->ended = true;
 }
 
-Result<InputPipe> Process::stdoutPipe() {
-  auto pipe = impl_->makePipe(impl_->outWrite);
-  if (pipe) impl_->outMode = OutputMode::kPipe;
-  return pipe;
-}
-
-Result<InputPipe> Process::stderrPipe() {
-  auto pipe = impl_->makePipe(impl_->errWrite);
-  if (pipe) impl_->errMode = OutputMode::kPipe;
-  return pipe;
-}
-
-Result<InputPipe> Process::combinedOutputPipe() {
-  if (impl_->errWrite != nullptr) return fail("pipe already requested");
-  auto pipe = impl_->makePipe(impl_->outWrite);
-  if (!pipe) return pipe;
-  impl_->errWrite = impl_->outWrite;
-  impl_->outMode = impl_->errMode = OutputMode::kPipe;
-  return pipe;
-}
-
-void Process::setStdout(OutputMode mode) {
-  if (impl_->outMode != OutputMode::kPipe) impl_->outMode = mode == OutputMode::kPipe ? OutputMode::kInherit : mode;
-}
-
-void Process::setStderr(OutputMode mode) {
-  if (impl_->errMode != OutputMode::kPipe) impl_->errMode = mode == OutputMode::kPipe ? OutputMode::kInherit : mode;
-}
+ProcessStreams& streamsOf(Process::Impl& impl) { return impl.streams; }
 
 bool Process::started() const { return impl_ && impl_->isStarted; }
 
@@ -188,7 +166,7 @@ Status Process::start() {
   if (im.isStarted) return fail("process already started");
   struct ChildEndsCloser {
     Impl& im;
-    ~ChildEndsCloser() { im.closeChildEnds(); }
+    ~ChildEndsCloser() { im.streams.closeChildEnds(); }
   } closer{im};
 
   auto path = lookPath(im.options.program);
@@ -200,16 +178,16 @@ Status Process::start() {
 
   HANDLE nulIn = openNul(GENERIC_READ);
   HANDLE nulOut = nullptr;
-  auto pick = [&](OutputMode mode, HANDLE pipe, DWORD stdId) -> HANDLE {
-    if (mode == OutputMode::kPipe && pipe) return pipe;
+  auto pick = [&](OutputMode mode, std::intptr_t pipe, DWORD stdId) -> HANDLE {
+    if (mode == OutputMode::kPipe && pipe != ProcessStreams::kNone) return reinterpret_cast<HANDLE>(pipe);
     if (mode == OutputMode::kDiscard) {
       if (!nulOut) nulOut = openNul(GENERIC_WRITE);
       return nulOut;
     }
     return ::GetStdHandle(stdId);
   };
-  HANDLE out = pick(im.outMode, im.outWrite, STD_OUTPUT_HANDLE);
-  HANDLE err = pick(im.errMode, im.errWrite, STD_ERROR_HANDLE);
+  HANDLE out = pick(im.streams.outMode, im.streams.outWrite, STD_OUTPUT_HANDLE);
+  HANDLE err = pick(im.streams.errMode, im.streams.errWrite, STD_ERROR_HANDLE);
 
   // The child inherits exactly these handles and no other.
   std::vector<HANDLE> inherit;
