@@ -36,12 +36,13 @@ int main(int argc, char** argv) {
     for (const auto& problem : *loaded) spdlog::warn("Skipping a line of the .env file: {}", otx::runner::shownText(problem));
   }
 
-  otx::cli::operations().wizard = [](const std::string& version, const std::string& logFile) {
+  otx::cli::Operations operations = otx::cli::realOperations();
+  operations.wizard = [](const std::string& version, const std::string& logFile) {
     return otx::wizard::wizard(version, logFile);
   };
 
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto status = otx::cli::execute(otx::cli::kVersion, args); !status) {
+  if (auto status = otx::cli::execute(otx::cli::kVersion, args, operations); !status) {
     spdlog::error("Error executing command. Error: {} Exiting...", otx::runner::shownText(status.error().message()));
     return 1;
   }

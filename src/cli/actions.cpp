@@ -15,35 +15,34 @@ namespace otx::cli {
 namespace {
 
 // The plan run itself, or in a dry run what it would be.
-Status runOrShow(const std::string& action, const std::string& params,
+Status runOrShow(const Invocation& run, const std::string& action, const std::string& params,
                  const std::vector<std::string>& runnerArgs) {
-  auto& ops = operations();
-  return (flags().dryRun ? ops.showAction : ops.runAction)(action, params, runnerArgs);
+  return (run.flags.dryRun ? run.ops.showAction : run.ops.runAction)(action, params, runnerArgs);
 }
 
-Status runPlan(const std::string& action, const std::vector<std::string>& args) {
+Status runPlan(const Invocation& run, const std::string& action, const std::vector<std::string>& args) {
   auto params = getParmsContent(args);
   if (!params) return fail(params.error());
-  return runOrShow(action, *params, parseSarvikArgs(flags().sarvikArgs));
+  return runOrShow(run, action, *params, parseSarvikArgs(run.flags.sarvikArgs));
 }
 
 }  // namespace
 
-Status backup(const std::vector<std::string>& args) { return runPlan("backup", args); }
-Status convert(const std::vector<std::string>& args) { return runPlan("convert", args); }
-Status install(const std::vector<std::string>& args) { return runPlan("install", args); }
-Status restore(const std::vector<std::string>& args) { return runPlan("restore", args); }
+Status backup(const Invocation& run, const std::vector<std::string>& args) { return runPlan(run, "backup", args); }
+Status convert(const Invocation& run, const std::vector<std::string>& args) { return runPlan(run, "convert", args); }
+Status install(const Invocation& run, const std::vector<std::string>& args) { return runPlan(run, "install", args); }
+Status restore(const Invocation& run, const std::vector<std::string>& args) { return runPlan(run, "restore", args); }
 
-Status upgrade(const std::vector<std::string>& args) {
+Status upgrade(const Invocation& run, const std::vector<std::string>& args) {
   auto params = getParmsContent(args);
   if (!params) return fail(params.error());
-  const auto runnerArgs = parseSarvikArgs(flags().sarvikArgs);
-  if (auto check = operations().upgradeCheck(*params, runnerArgs); !check) return check;
-  return runOrShow("upgrade", *params, runnerArgs);
+  const auto runnerArgs = parseSarvikArgs(run.flags.sarvikArgs);
+  if (auto check = run.ops.upgradeCheck(*params, runnerArgs); !check) return check;
+  return runOrShow(run, "upgrade", *params, runnerArgs);
 }
 
-Status wizardAction() {
-  auto [width, height] = operations().terminalSize();
+Status wizardAction(const Invocation& run) {
+  auto [width, height] = run.ops.terminalSize();
   if (width <= 0) width = 100;
   if (height <= 0) height = 30;  // unknown, like the width
   if (width < 100 || height < 30) {
@@ -55,9 +54,9 @@ Status wizardAction() {
         width, height);
     fmt::print("{}\n", ui::wordWrap(tip, width));
     std::fflush(stdout);
-    operations().waitForEnter();
+    run.ops.waitForEnter();
   }
-  return operations().wizard(kVersion, logFileName());
+  return run.ops.wizard(kVersion, logFileName());
 }
 
 }  // namespace otx::cli

@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "base/error.h"
+#include "cli/operations.h"
 
 namespace otx::cli {
 
-Status backup(const std::vector<std::string>& args);
-Status convert(const std::vector<std::string>& args);
-Status install(const std::vector<std::string>& args);
-Status restore(const std::vector<std::string>& args);
-Status upgrade(const std::vector<std::string>& args);
+Status backup(const Invocation& run, const std::vector<std::string>& args);
+Status convert(const Invocation& run, const std::vector<std::string>& args);
+Status install(const Invocation& run, const std::vector<std::string>& args);
+Status restore(const Invocation& run, const std::vector<std::string>& args);
+Status upgrade(const Invocation& run, const std::vector<std::string>& args);
 
 // The wizard command's action: the terminal-size tip, then the wizard.
-Status wizardAction();
+Status wizardAction(const Invocation& run);
 
 }  // namespace otx::cli

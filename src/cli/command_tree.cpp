@@ -81,7 +81,7 @@ class HelpFormatter : public CLI::Formatter {
   std::map<std::string, CommandText> texts_;
 };
 
-using Action = Status (*)(const std::vector<std::string>&);
+using Action = Status (*)(const Invocation&, const std::vector<std::string>&);
 
 struct Tree {
   std::unique_ptr<CLI::App> root;
@@ -124,7 +124,7 @@ bool parse(CLI::App& app, const std::vector<std::string>& args, Status& outcome)
 
 // The wizard command on its own, as `otx` without a subcommand runs it: same
 // texts and hook, none of the root's flags.
-Status runStandaloneWizard(const std::string& version, const std::vector<std::string>& args,
+Status runStandaloneWizard(const Invocation& run, const std::string& version, const std::vector<std::string>& args,
                            const std::map<std::string, CommandText>& texts) {
   CLI::App wizard(texts.at("wizard").brief, "wizard");
   wizard.formatter(std::make_shared<HelpFormatter>(texts));
@@ -132,12 +132,12 @@ Status runStandaloneWizard(const std::string& version, const std::vector<std::st
   Status outcome;
   // The parser has printed its own error already.
   if (!parse(wizard, args, outcome)) return outcome;
-  auto failed = [](const Error& err) -> Status {
-    if (flags().debug) printParserError(err.message());
+  auto failed = [&run](const Error& err) -> Status {
+    if (run.flags.debug) printParserError(err.message());
     return wrapCli(err);
   };
-  if (auto st = preRunWizard("wizard"); !st) return failed(st.error());
-  if (auto st = wizardAction(); !st) return failed(st.error());
+  if (auto st = preRunWizard(run, "wizard"); !st) return failed(st.error());
+  if (auto st = wizardAction(run); !st) return failed(st.error());
   return {};
 }
 
@@ -169,7 +169,7 @@ std::vector<std::string> normaliseRunnerFlagForms(const std::vector<std::string>
 
 }  // namespace
 
-Status execute(const std::string& version, const std::vector<std::string>& rawArgs) {
+Status execute(const std::string& version, const std::vector<std::string>& rawArgs, const Operations& ops) {
   const std::vector<std::string> args = normaliseRunnerFlagForms(rawArgs);
   const auto texts = commandTexts();
   CLI::App root(texts.at("otx").brief, "otx");
@@ -177,8 +177,7 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
   root.set_version_flag("-v,--version", "otx version " + version);
   root.fallthrough();
 
-  auto& cliFlags = flags();
-  cliFlags = CliFlags{};
+  CliFlags cliFlags;
   root.add_option("-b,--sarvik-arg", cliFlags.sarvikArgs, "Arguments to pass to Sarvik")
       ->allow_extra_args(false)
       ->type_name("strings");
@@ -207,9 +206,10 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
   Status outcome;
   if (!parse(root, args, outcome)) return outcome;
 
+  const Invocation run{ops, cliFlags};
   auto failed = [&](const Error& err) -> Status {
     // In debug mode the parser's own error printing is left on.
-    if (flags().debug) printParserError(err.message());
+    if (cliFlags.debug) printParserError(err.message());
     return wrapCli(err);
   };
 
@@ -222,25 +222,25 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
   if (chosen.empty()) {
     // `otx` alone: the wizard, run as a command of its own, which prints its
     // own errors once. Whatever it returns, the process ends with status 0.
-    if (auto st = preRunWizard("otx"); !st) return failed(st.error());
-    (void)runStandaloneWizard(version, args, texts);
+    if (auto st = preRunWizard(run, "otx"); !st) return failed(st.error());
+    (void)runStandaloneWizard(run, version, args, texts);
     return {};
   }
 
   const std::string name = chosen.front()->get_name();
 
   if (name == "wizard") {
-    if (auto st = preRunWizard(name); !st) return failed(st.error());
-    if (auto st = wizardAction(); !st) return failed(st.error());
+    if (auto st = preRunWizard(run, name); !st) return failed(st.error());
+    if (auto st = wizardAction(run); !st) return failed(st.error());
     return {};
   }
 
   bool endProcess = false;
-  if (auto st = preRun(name, endProcess); !st) return failed(st.error());
+  if (auto st = preRun(run, name, endProcess); !st) return failed(st.error());
   if (endProcess) return {};
   for (const auto& [cmd, action] : planCommands) {
     if (cmd == name) {
-      if (auto st = action(positionals[name]); !st) return failed(st.error());
+      if (auto st = action(run, positionals[name]); !st) return failed(st.error());
     }
   }
   return {};

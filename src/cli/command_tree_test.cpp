@@ -31,7 +31,6 @@ struct ActionCall {
 class CommandTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = operations();
     dir_ = std::filesystem::temp_directory_path() /
            ("otx-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -39,7 +38,7 @@ class CommandTreeTest : public ::testing::Test {
     params_ = (dir_ / "params.json").string();
     std::ofstream(params_) << "{\n  \"primary_host\": \"x\",\n  \"version\": \"y\"\n}\n";
 
-    auto& ops = operations();
+    auto& ops = ops_;
     ops.runAction = [this](const std::string& a, const std::string& p,
                            const std::vector<std::string>& r) -> Status {
       calls_.push_back({a, p, r});
@@ -75,13 +74,12 @@ class CommandTreeTest : public ::testing::Test {
 
   void TearDown() override {
     log::setOutputForTests(nullptr);
-    operations() = saved_;
     std::filesystem::remove_all(dir_);
   }
 
-  Status run(std::vector<std::string> args) { return execute("v1.3.18", args); }
+  Status run(std::vector<std::string> args) { return execute("v1.3.18", args, ops_); }
 
-  Operations saved_;
+  Operations ops_;
   std::filesystem::path dir_;
   std::string params_;
   std::ostringstream log_;

@@ -18,11 +18,6 @@ namespace otx::cli {
 const Error kWizardFailedToStartUp("wizard failed to start up");
 const Error kDryRunNotForWizard("--dry-run applies to the non-interactive commands only");
 
-CliFlags& flags() {
-  static CliFlags values;
-  return values;
-}
-
 namespace {
 
 void waitForEnter() {
@@ -32,7 +27,9 @@ void waitForEnter() {
   std::getline(std::cin, line);
 }
 
-Operations defaults() {
+}  // namespace
+
+Operations realOperations() {
   Operations ops;
   ops.runAction = [](const std::string& action, const std::string& params,
                      const std::vector<std::string>& runnerArgs) {
@@ -56,13 +53,6 @@ Operations defaults() {
     return std::pair<int, int>{size.width, size.height};
   };
   ops.waitForEnter = waitForEnter;
-  return ops;
-}
-
-}  // namespace
-
-Operations& operations() {
-  static Operations ops = defaults();
   return ops;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The flags the command line collects and the outside-facing operations the
-// commands call. Each operation is a replaceable function value, so tests can
-// substitute the plan action, the upgrade pre-check, the wizard and the rest.
+// commands call. Each operation is a function value handed to the command
+// tree, so tests can put their own plan action, upgrade pre-check, wizard and
+// the rest in place of the real ones.
 
 #include <functional>
 #include <string>
@@ -19,7 +20,6 @@ struct CliFlags {
   bool debug = false;                   // --debug / -d
   bool dryRun = false;                  // --dry-run
 };
-CliFlags& flags();
 
 // Returned by the default wizard entry until a wizard is linked in.
 extern const Error kWizardFailedToStartUp;  // "wizard failed to start up"
@@ -52,7 +52,15 @@ struct Operations {
   std::function<void()> waitForEnter;
 };
 
-// The process-wide operations, set to the real implementations.
-Operations& operations();
+// The real implementations; the wizard entry is the program's to give (it
+// says the wizard is not part of the build until then).
+Operations realOperations();
+
+// What a command's hooks and action work with: the operations, and the flags
+// of this invocation.
+struct Invocation {
+  const Operations& ops;
+  const CliFlags& flags;
+};
 
 }  // namespace otx::cli

@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::uint32_t kLogFileMode = 0600;
 
-Status initialiseProjectFolder() {
-  if (auto st = operations().initialiseProject(); !st) {
+Status initialiseProjectFolder(const Operations& ops) {
+  if (auto st = ops.initialiseProject(); !st) {
     return failWrap("error initialising project", st.error());
   }
   return {};
@@ -54,8 +54,8 @@ Status checkWorkingFolders(bool withRecords) {
 
 }  // namespace
 
-bool toggleDebug(const std::string& commandName) {
-  if (!flags().debug) {
+bool toggleDebug(bool debug, const std::string& commandName) {
+  if (!debug) {
     log::usePlain(spdlog::level::info);
     return false;
   }
@@ -69,11 +69,11 @@ bool toggleDebug(const std::string& commandName) {
   return true;
 }
 
-Status preRun(const std::string& commandName, bool& endProcess) {
+Status preRun(const Invocation& run, const std::string& commandName, bool& endProcess) {
   endProcess = false;
   if (auto st = checkWorkingFolders(false); !st) return st;
-  toggleDebug(commandName);
-  switch (operations().checkDependencies(flags().forceSarvik)) {
+  toggleDebug(run.flags.debug, commandName);
+  switch (run.ops.checkDependencies(run.flags.forceSarvik)) {
     case RunnerCheck::kUsable:
       break;
     case RunnerCheck::kInstalled:
@@ -82,13 +82,13 @@ Status preRun(const std::string& commandName, bool& endProcess) {
     case RunnerCheck::kMissing:
       return fail(kSarvikNotInstalled);
   }
-  return initialiseProjectFolder();
+  return initialiseProjectFolder(run.ops);
 }
 
-Status preRunWizard(const std::string& commandName) {
+Status preRunWizard(const Invocation& run, const std::string& commandName) {
   if (auto st = checkWorkingFolders(true); !st) return st;
-  toggleDebug(commandName);
-  return initialiseProjectFolder();
+  toggleDebug(run.flags.debug, commandName);
+  return initialiseProjectFolder(run.ops);
 }
 
 }  // namespace otx::cli
