@@ -7,11 +7,14 @@
 #include <string>
 
 #include "cli/dry_run.h"
+#include "cli/press_enter.h"
 #include "cli/project_check.h"
 #include "cli/sarvik_check.h"
 #include "cli/upgrade_check.h"
+#include "platform/signals.h"
 #include "platform/tty.h"
 #include "runner/plan_action.h"
+#include "tea/program.h"
 
 namespace otx::cli {
 
@@ -20,11 +23,24 @@ const Error kDryRunNotForWizard("--dry-run applies to the non-interactive comman
 
 namespace {
 
+// Inline, with the keys read in raw mode; where no screen can be drawn (a
+// terminal that cannot place the cursor) a line read from standard input.
 void waitForEnter() {
-  std::fputs("Press ENTER to continue.\n", stdout);
-  std::fflush(stdout);
-  std::string line;
-  std::getline(std::cin, line);
+  tea::Program program(tea::Model(PressEnterModel{}), tea::ProgramOptions{});
+  auto final = program.run();
+  if (!final) {
+    spdlog::debug("Waiting for ENTER without a screen: {}", final.error().message());
+    std::fputs("Press ENTER to continue.\n", stdout);
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    return;
+  }
+  // CTRL+C ends the program as the interrupt it stands for, as it did before
+  // the wizard had the terminal.
+  if (const auto* waited = final->as<PressEnterModel>(); waited && waited->interrupted()) {
+    platform::exitBySignal(platform::Signal::kInterrupt);
+  }
 }
 
 }  // namespace

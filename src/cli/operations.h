@@ -48,7 +48,7 @@ struct Operations {
   std::function<Status()> initialiseProject;
   // Columns and rows of the terminal on standard output (<= 0: unknown).
   std::function<std::pair<int, int>()> terminalSize;
-  // Prints "Press ENTER to continue." and reads standard input up to a line break.
+  // Shows "Press ENTER to continue." and waits for ENTER, echoing no key.
   std::function<void()> waitForEnter;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,32 @@ TEST_F(WizardSessionTest, BadRecordsAndOddTerminalsNeitherCrashNorHang) {
              s.text().find("Which session") == std::string::npos;
     }));
     EXPECT_EQ(leave(d), 0);
+  }
+}
+
+// Keys pressed while the small-terminal tip waits never reach the
+// scroll-back, and CTRL+C there ends the program as an interrupt does.
+TEST_F(WizardSessionTest, TheSmallTerminalTipEchoesNoKeyAndCtrlCEndsTheProgram) {
+  {
+    PtyDriver d(wizard(80, 24));
+    ASSERT_TRUE(d.waitFor("Press ENTER to continue.", std::chrono::seconds(10)));
+    d.type("xyz");
+    d.press("up");
+    d.press("enter");
+    ASSERT_TRUE(d.waitFor("Welcome to Tolvane"));
+    EXPECT_EQ(leave(d), 0);
+    const std::string after = d.screenText();
+    EXPECT_NE(after.find("Press ENTER to continue."), std::string::npos) << after;
+    EXPECT_EQ(after.find("xyz"), std::string::npos) << after;
+    EXPECT_EQ(after.find("^[[A"), std::string::npos) << after;
+  }
+  {
+    PtyDriver d(wizard(80, 24));
+    ASSERT_TRUE(d.waitFor("Press ENTER to continue.", std::chrono::seconds(10)));
+    d.type("q");
+    d.press("ctrl+c");
+    EXPECT_EQ(d.waitExit(), 128 + SIGINT);
+    EXPECT_EQ(d.screenText().find("Welcome to Tolvane"), std::string::npos);
   }
 }
 
