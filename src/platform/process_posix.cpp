@@ -111,7 +111,6 @@ struct Process::Impl {
   ~Impl() { streams.closeChildEnds(); }
 
   Status forkAndExec(const std::string& path);
-
 };
 
 // Only async-signal-safe calls between fork and exec: other threads may have

@@ -134,13 +134,6 @@ struct Process::Impl {
     closeHandle(job);
   }
 };
-    if (!::CreatePipe(&readEnd, &writeEnd, &sa, 0)) return fail("create pipe: " + lastErrorText());
-    // Only the child's end is inheritable, and only by the child it is listed for.
-    ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    childEnd = writeEnd;
-    return InputPipe(reinterpret_cast<std::intptr_t>(readEnd));
-  }
-};
 
 Process::Process(ProcessOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
 Process::Process(Process&&) noexcept = default;
