@@ -25,6 +25,17 @@ std::string rowText(const std::string& row, int width) {
   return shown;
 }
 
+// What the bar counts, under it: the title's figure is the wizard's own
+// place among its steps (the last but one), the bar the run's steps, and
+// the two must not read as one figure saying two things.
+std::string runStepsCaption(const ProgressBar& bar, bool estimated) {
+  const int done = bar.currentProgress();
+  const int total = bar.totalProgress();
+  if (total <= 0) return {};
+  return ui::theme().dim.render("Steps of this run: " + std::to_string(done) + (estimated ? " of about " : " of ") +
+                                std::to_string(total));
+}
+
 }  // namespace
 
 PlanRunScreen::PlanRunScreen(RunSetup setup, RunHooks hooks)
@@ -160,9 +171,9 @@ void PlanRunScreen::syncRows() const {
     for (std::size_t i = 0; i < PlanRun::kBlankRows; ++i) text += (i ? "\n" : "") + rowText({}, width_);
   }
   viewport_.setContent(text);
-  // The milestones take the room the activity line, its intro and the key
-  // help leave.
-  frame_.fitBox(viewport_, "\n\n" + setup_->intro, "\n");
+  // The milestones take the room the activity line, the bar's caption, the
+  // intro and the key help leave.
+  frame_.fitBox(viewport_, std::string(setup_->showBar ? "\n\n\n" : "\n\n") + setup_->intro, "\n");
   viewport_.gotoBottom();
 }
 
@@ -182,7 +193,9 @@ std::string PlanRunScreen::view() const {
     if (gap > 0) body.append(static_cast<std::size_t>(gap), ' ');
     if (run_) body += run_->bar().view();
   }
-  body += "\n\n" + setup_->intro;
+  body += "\n";
+  if (setup_->showBar) body += (run_ ? runStepsCaption(run_->bar(), setup_->fixedTotal <= 0) : "") + "\n";
+  body += "\n" + setup_->intro;
   body += ui::addScrollBar(viewport_) + "\n";
   return frame_.view(body);
 }

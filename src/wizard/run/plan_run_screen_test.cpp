@@ -185,6 +185,9 @@ TEST_F(PlanRunScreenTest, TheScreenStartsBlankAndScrollsToTheNewestMilestone) {
   r.init().send(ReceiveDataMsg{storeValues()});
   const std::string v = r.view();
   EXPECT_TRUE(shows(v, "🏁 Finished step 24")) << v;
+  // The bar's own count, beside the title's fixed figure for the step.
+  EXPECT_TRUE(shows(v, "Steps of this run: 25 of about " + std::to_string(r.model().run()->bar().totalProgress())))
+      << v;
   EXPECT_FALSE(shows(v, "🏁 Finished step 1 "));  // scrolled past
   EXPECT_EQ(r.model().run()->bar().currentProgress(), 25);
 }
