@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "ui/scroll_bar.h"
+#include "ui/text.h"
+#include "ui/theme.h"
 #include "wizard/messages.h"
+#include "wizard/toolkit/layout.h"
 
 namespace otx::wizard {
 
@@ -21,9 +25,23 @@ std::function<Values(int)> yesNoAnswer(std::string key) {
   return [key = std::move(key)](int row) { return Values{{key, row == 0}}; };
 }
 
+namespace {
+
+constexpr const char* kMoreText = "PGUP/PGDN: scroll the text above";
+
+int rowsOf(std::string_view text, int width) { return ui::blockHeight(ui::wrap(text, width)); }
+
+}  // namespace
+
+// The page keys are matched without being drawn in the key help: they only
+// move anything while the text is boxed, and the line under the box names them.
 ChoiceScreen::ChoiceScreen(ChoiceSetup setup)
     : setup_(std::make_shared<const ChoiceSetup>(std::move(setup))),
-      frame_(setup_->frame),
+      frame_([this] {
+        FrameOptions frame = setup_->frame;
+        frame.keys = frame.keys.withHidden({Control::kScroll});
+        return frame;
+      }()),
       choices_(setup_->rows) {}
 
 tea::Cmd ChoiceScreen::init() {
@@ -41,6 +59,11 @@ tea::Next ChoiceScreen::update(const tea::Msg& msg) {
     return tea::stay(setup_->clearsOnData ? tea::clearScreen() : tea::Cmd{});
   }
   if (choices_.update(msg)) return tea::stay();
+  if (frame_.matches(Control::kScroll, msg)) {
+    // The arrows went to the answers above; the page keys scroll the text.
+    if (boxed_) text_.update(msg);
+    return tea::stay();
+  }
   if (frame_.matches(Control::kContinue, msg)) {
     if (setup_->choose) return tea::stay(setup_->choose(choices_.selected(), saved()));
     return tea::stay(saveThen(saved(), nextScreenCmd()));
@@ -56,7 +79,27 @@ Values ChoiceScreen::saved() const {
 }
 
 std::string ChoiceScreen::view() const {
-  return frame_.view(setup_->body(choices_.view(), choices_.selected(), stored_));
+  const std::string list = choices_.view();
+  return frame_.view(fitted(setup_->body(list, choices_.selected(), stored_), list));
+}
+
+std::string ChoiceScreen::fitted(const std::string& body, const std::string& list) const {
+  boxed_ = false;
+  const int width = terminalWidth();
+  const int room = frame_.bodyRows();
+  const std::size_t at = body.find(list);
+  if (list.empty() || at == std::string::npos || rowsOf(body, width) <= room) return body;
+  // The blank lines between the text and the answers give way to the line
+  // that names the page keys.
+  std::string head = body.substr(0, at);
+  while (!head.empty() && head.back() == '\n') head.pop_back();
+  const std::string tail = body.substr(at);
+  const int boxRows = room - rowsOf(tail, width) - 1;
+  if (head.empty() || boxRows < 2) return body;
+  boxed_ = true;
+  text_.setSize(width - 1, boxRows);
+  text_.setContent(ui::wrap(head, width - 1));
+  return ui::addScrollBar(text_) + "\n" + ui::theme().dim.render(ui::wrap(kMoreText, width)) + "\n" + tail;
 }
 
 }  // namespace otx::wizard

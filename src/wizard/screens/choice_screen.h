@@ -16,6 +16,11 @@
 //
 // The order of a message is fixed: the frame's shared keys, the store's
 // answer, the list's moves, then ENTER, CTRL+B and CTRL+E as the setup says.
+//
+// The answers always show. When the screen's text is taller than the room
+// (a long list of discovered hosts on a short terminal), the text above the
+// answers goes in a box with a scroll bar that PGUP and PGDN move, and a line
+// under it says so.
 
 #include <functional>
 #include <memory>
@@ -25,6 +30,7 @@
 
 #include "tea/model.h"
 #include "ui/selection_list.h"
+#include "ui/viewport.h"
 #include "wizard/screen_frame.h"
 
 namespace otx::wizard {
@@ -77,11 +83,15 @@ class ChoiceScreen {
 
  private:
   Values saved() const;
+  // The body as drawn: whole when it fits, else with its text in the box.
+  std::string fitted(const std::string& body, const std::string& list) const;
 
   std::shared_ptr<const ChoiceSetup> setup_;
   ScreenFrame frame_;
   ui::SelectionList choices_;
   Values stored_;
+  mutable ui::Viewport text_;  // sized and filled as the screen is drawn
+  mutable bool boxed_ = false;
 };
 
 }  // namespace otx::wizard

@@ -106,6 +106,28 @@ TEST_F(ConversionScreensTest, TheQuestionListsTheComponentsAndRoutesEachAnswer) 
   }
 }
 
+// On a short terminal the answers still show; the text above them scrolls
+// with the page keys, and says so.
+TEST_F(ConversionScreensTest, OnAShortTerminalTheAnswersShowAndTheTextAboveScrolls) {
+  noteTerminalSize(60, 20);
+  Headless<ConversionRequired> h{ConversionRequired()};
+  h.send(tea::WindowSizeMsg{60, 20}).init().send(ReceiveDataMsg{fullInstallation()});
+  const std::string first = h.view();
+  EXPECT_TRUE(shows(first, "No, I want to exit the upgrade process.")) << first;
+  EXPECT_TRUE(shows(first, "PGUP/PGDN: scroll the text above")) << first;
+  EXPECT_TRUE(shows(first, "Current installation details were retrieved successfully.")) << first;
+  EXPECT_FALSE(shows(first, "Would you like to convert your QX installation?")) << first;
+  h.key("pgdown");
+  const std::string scrolled = h.view();
+  EXPECT_TRUE(shows(scrolled, "Would you like to convert your QX installation?")) << scrolled;
+  EXPECT_TRUE(shows(scrolled, "No, I want to exit the upgrade process.")) << scrolled;
+  // Where it all fits, the text is drawn as it is.
+  noteTerminalSize(100, 40);
+  h.send(tea::WindowSizeMsg{100, 40});
+  EXPECT_FALSE(shows(h.view(), "PGUP/PGDN")) << h.view();
+  EXPECT_TRUE(shows(h.view(), "Would you like to convert your QX installation?\n\n[*] Yes")) << h.view();
+}
+
 TEST_F(ConversionScreensTest, BackRestartsTheUpgradeAtItsSshAccessStep) {
   Headless<ConversionRequired> h{ConversionRequired()};
   h.init().key("ctrl+b");
