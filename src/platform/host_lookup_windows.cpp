@@ -6,20 +6,11 @@
 
 #include "platform/host_lookup.h"
 #include "platform/host_lookup_system.h"
+#include "platform/winsock_windows.h"
 
 namespace otx::platform {
 
 namespace {
-
-// Winsock must be started once before any lookup.
-Status startWinsock() {
-  static int rc = [] {
-    WSADATA data;
-    return WSAStartup(MAKEWORD(2, 2), &data);
-  }();
-  if (rc != 0) return fail(Error("winsock start-up failed: error " + std::to_string(rc)));
-  return {};
-}
 
 struct AddrInfoFree {
   void operator()(ADDRINFOA* ai) const { freeaddrinfo(ai); }

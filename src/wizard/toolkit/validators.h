@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/host_name.h"  // isValidFqdn, the host fields' check
 
 namespace otx::wizard {
-
-// A fully qualified host name: at most 253 characters, at least one dot, and
-// every dot-separated label 1 to 63 letters, digits or hyphens that neither
-// starts nor ends with a hyphen.
-bool isValidFqdn(std::string_view name);
 
 // A login name: a lower-case letter or underscore, then up to 31 lower-case
 // letters, digits, underscores or hyphens, or up to 30 and a final "$".

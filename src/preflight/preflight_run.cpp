@@ -1,0 +1,108 @@
+#include "preflight/preflight_run.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+#include "preflight/pool.h"
+
+namespace otx::preflight {
+namespace {
+
+constexpr std::array<const char*, 10> kCheckOrder = {kHostNamesCheck, kDnsForwardCheck, kDnsReverseCheck,
+                                                     kDnsAltNamesCheck, kSshPortCheck, kSshAuthCheck, kSudoCheck,
+                                                     kPlatformCheck, kResourcesCheck, kClockCheck};
+
+std::size_t checkIndex(const std::string& name) {
+  return static_cast<std::size_t>(std::find(kCheckOrder.begin(), kCheckOrder.end(), name) - kCheckOrder.begin());
+}
+
+std::string seconds(std::chrono::milliseconds limit) {
+  const auto ms = limit.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+CheckResult portResult(const std::string& host, const std::string& address, int port, const platform::PortProbe& probe,
+                       std::chrono::milliseconds limit) {
+  const std::string where = "port " + std::to_string(port) + " of " + address;
+  switch (probe.state) {
+    case platform::PortState::kOpen:
+      return {kSshPortCheck, host, Outcome::kPass, where + " accepts connections"};
+    case platform::PortState::kRefused:
+      return {kSshPortCheck, host, Outcome::kFail,
+              where + " refused the connection: no SSH server listens there, or a firewall rejects it"};
+    case platform::PortState::kTimedOut:
+      return {kSshPortCheck, host, Outcome::kFail,
+              where + " did not answer within " + seconds(limit) + ": a firewall drops the connection, or the host is down"};
+    case platform::PortState::kUnreachable:
+      return {kSshPortCheck, host, Outcome::kFail, address + " cannot be reached from this workstation: " + probe.detail};
+    case platform::PortState::kError:
+      break;
+  }
+  return {kSshPortCheck, host, Outcome::kFail, where + " could not be tried: " + probe.detail};
+}
+
+}  // namespace
+
+CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& options, const PreflightHooks& hooks) {
+  Addresses resolved;
+  CheckResults results = checkForward(inventory, hooks.resolver, resolved);
+  for (auto part : {checkHostNames(inventory, resolved), checkReverse(inventory, hooks.resolver, resolved),
+                    checkAltNames(inventory, hooks.resolver, resolved)}) {
+    results.insert(results.end(), part.begin(), part.end());
+  }
+
+  // Each distinct host once: its port, then what is checked over SSH.
+  std::vector<std::string> hosts;
+  for (const auto& entry : inventory.hosts) {
+    if (std::find(hosts.begin(), hosts.end(), entry.host) == hosts.end()) hosts.push_back(entry.host);
+  }
+  std::mutex mu;
+  forEachConcurrently(hosts.size(), options.concurrency, [&](std::size_t i) {
+    const std::string& host = hosts[i];
+    CheckResults found;
+    auto it = resolved.find(host);
+    if (it == resolved.end()) {
+      found.push_back({kSshPortCheck, host, Outcome::kSkipped, "the name does not resolve"});
+    } else {
+      const std::string& address = it->second.front();
+      const auto probe = hooks.probe(address, options.access.port, options.connectTimeout);
+      found.push_back(portResult(host, address, options.access.port, probe, options.connectTimeout));
+      if (probe.state == platform::PortState::kOpen && hooks.remote) {
+        auto remote = hooks.remote(host, address, options);
+        found.insert(found.end(), remote.begin(), remote.end());
+      }
+    }
+    std::lock_guard lock(mu);
+    results.insert(results.end(), found.begin(), found.end());
+  });
+
+  auto hostIndex = [&](const std::string& host) {
+    for (std::size_t i = 0; i < inventory.hosts.size(); ++i) {
+      if (inventory.hosts[i].host == host) return i;
+    }
+    const auto& alt = inventory.dnsAltNames;
+    return inventory.hosts.size() + static_cast<std::size_t>(std::find(alt.begin(), alt.end(), host) - alt.begin());
+  };
+  std::stable_sort(results.begin(), results.end(), [&](const CheckResult& a, const CheckResult& b) {
+    const auto ca = checkIndex(a.check);
+    const auto cb = checkIndex(b.check);
+    return ca != cb ? ca < cb : hostIndex(a.host) < hostIndex(b.host);
+  });
+  return results;
+}
+
+Tally tally(const CheckResults& results) {
+  Tally t;
+  for (const auto& r : results) {
+    switch (r.outcome) {
+      case Outcome::kPass: ++t.passed; break;
+      case Outcome::kWarn: ++t.warned; break;
+      case Outcome::kFail: ++t.failed; break;
+      case Outcome::kSkipped: ++t.skipped; break;
+    }
+  }
+  return t;
+}
+
+}  // namespace otx::preflight
