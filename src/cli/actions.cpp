@@ -7,8 +7,10 @@
 
 #include "cli/operations.h"
 #include "cli/params_file.h"
+#include "cli/preflight_report.h"
 #include "cli/program_info.h"
 #include "cli/sarvik_args.h"
+#include "platform/tty.h"
 #include "ui/text.h"
 
 namespace otx::cli {
@@ -26,6 +28,21 @@ Status runPlan(const Invocation& run, const std::string& action, const std::vect
   return runOrShow(run, action, *params, parseSarvikArgs(run.flags.sarvikArgs));
 }
 
+// The access the plan's runner would get from the runner flags: its user,
+// password or private key, and port.
+preflight::SshAccess accessFrom(const std::vector<std::string>& runnerArgs) {
+  preflight::SshAccess access;
+  for (std::size_t i = 0; i + 1 < runnerArgs.size(); ++i) {
+    const std::string& flag = runnerArgs[i];
+    const std::string& value = runnerArgs[i + 1];
+    if (flag == "--user") access.user = value;
+    if (flag == "--password") access.password = value;
+    if (flag == "--private-key") access.privateKeyPath = value;
+    if (flag == "--port") access.port = std::atoi(value.c_str());
+  }
+  return access;
+}
+
 }  // namespace
 
 Status backup(const Invocation& run, const std::vector<std::string>& args) { return runPlan(run, "backup", args); }
@@ -39,6 +56,28 @@ Status upgrade(const Invocation& run, const std::vector<std::string>& args) {
   const auto runnerArgs = parseSarvikArgs(run.flags.sarvikArgs);
   if (auto check = run.ops.upgradeCheck(*params, runnerArgs); !check) return check;
   return runOrShow(run, "upgrade", *params, runnerArgs);
+}
+
+Status preflightCheck(const Invocation& run, const std::vector<std::string>& args) {
+  auto params = getParmsContent(args);
+  if (!params) return fail(params.error());
+  auto inventory = preflight::inventoryOf(*params);
+  if (!inventory) return failWrap("the parameters file", inventory.error());
+  preflight::PreflightOptions options;
+  options.access = accessFrom(parseSarvikArgs(run.flags.sarvikArgs));
+  if (run.flags.dryRun) {
+    fmt::print("Preflight would check {} host(s) and {} DNS alternative name(s): HostNames, DnsForward, DnsReverse, "
+               "DnsAltNames, SshPort (port {}).\n",
+               inventory->hosts.size(), inventory->dnsAltNames.size(), options.access.port);
+    return {};
+  }
+  const auto results = run.ops.preflight(*inventory, options);
+  const auto output = platform::isTerminal(1) ? ReportOutput::kTerminal : ReportOutput::kFile;
+  fmt::print("{}\n{}\n", preflightTable(results, output), preflightSummary(results));
+  std::fflush(stdout);
+  const auto counts = preflight::tally(results);
+  if (counts.failed > 0) return fail(Error(std::to_string(counts.failed) + " preflight check(s) failed"));
+  return {};
 }
 
 Status wizardAction(const Invocation& run) {

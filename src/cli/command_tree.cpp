@@ -45,6 +45,11 @@ std::map<std::string, CommandText> commandTexts() {
        {"install [parameters.json]", "Install QX",
         "Install QX infrastructure depending on the parameters you pass to the command." +
             moreInfo + installDocsUrl()}},
+      {"preflight",
+       {"preflight [parameters.json]", "Check every host before a run",
+        "Check every host the parameters name before an install or upgrade: host names, DNS, the SSH port and "
+        "the SSH login, with the same -b flags a plan command takes. Nothing is changed on any host. Ends with "
+        "status 1 when a check failed."}},
       {"restore",
        {"restore [parameters.json]", "Restore QX",
         "Restore Quarion infra depending on the parameters that have been passed to the command"}},
@@ -201,6 +206,9 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
     sub->add_option("parameters.json", positionals[name], "The parameters file");
     sub->footer(globalFlags);
   }
+  auto* preflightCommand = root.add_subcommand("preflight", texts.at("preflight").brief);
+  preflightCommand->add_option("parameters.json", positionals["preflight"], "The parameters file");
+  preflightCommand->footer(globalFlags);
   root.add_subcommand("wizard", texts.at("wizard").brief)->footer(globalFlags);
 
   Status outcome;
@@ -232,6 +240,13 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
   if (name == "wizard") {
     if (auto st = preRunWizard(run, name); !st) return failed(st.error());
     if (auto st = wizardAction(run); !st) return failed(st.error());
+    return {};
+  }
+
+  if (name == "preflight") {
+    // Nothing is written and no runner is needed: only the logging mode.
+    toggleDebug(cliFlags.debug, name);
+    if (auto st = preflightCheck(run, positionals[name]); !st) return failed(st.error());
     return {};
   }
 

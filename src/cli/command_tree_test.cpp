@@ -67,6 +67,10 @@ class CommandTreeTest : public ::testing::Test {
     };
     ops.terminalSize = [this] { return size_; };
     ops.waitForEnter = [this] { ++enterWaits_; };
+    ops.preflight = [this](const preflight::Inventory& inventory, const preflight::PreflightOptions& options) {
+      preflightSeen_.push_back({inventory, options});
+      return preflightResults_;
+    };
 
     log::setOutputForTests(std::make_shared<spdlog::sinks::ostream_sink_mt>(log_));
     log::initStartup();
@@ -90,6 +94,8 @@ class CommandTreeTest : public ::testing::Test {
   std::vector<bool> forceSeen_;
   int projectChecks_ = 0;
   int enterWaits_ = 0;
+  std::vector<std::pair<preflight::Inventory, preflight::PreflightOptions>> preflightSeen_;
+  preflight::CheckResults preflightResults_;
   std::pair<int, int> size_{120, 40};
   RunnerCheck runnerCheck_ = RunnerCheck::kUsable;
   Status actionResult_;
@@ -223,6 +229,43 @@ TEST_F(CommandTreeTest, DryRunShowsEveryPlanInPlaceOfRunningItAfterTheUsualCheck
   upgradeResult_ = fail("conversion required");
   EXPECT_FALSE(run({"upgrade", params_, "--dry-run"}));
   EXPECT_EQ(shown_.size(), 5u);
+}
+
+// The checks get the hosts of the file and the access of the -b flags; the
+// table lists every row, and a failed check ends with an error (status 1).
+TEST_F(CommandTreeTest, PreflightChecksTheFilesHostsWithTheRunnersAccessAndFailsOnAFailedCheck) {
+  using preflight::Outcome;
+  preflightResults_ = {{"SshPort", "x", Outcome::kPass, "port 22 of 192.0.2.7 accepts connections"},
+                       {"DnsReverse", "x", Outcome::kWarn, "192.0.2.7 resolves back to y.example.test"}};
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(run({"preflight", params_, "-b", "user=admin", "-b", "private-key=/keys/id", "-b", "port=2222"}));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(preflightSeen_.size(), 1u);
+  EXPECT_EQ(preflightSeen_[0].first.hosts.front().host, "x");
+  EXPECT_EQ(preflightSeen_[0].second.access.user, "admin");
+  EXPECT_EQ(preflightSeen_[0].second.access.privateKeyPath, "/keys/id");
+  EXPECT_EQ(preflightSeen_[0].second.access.port, 2222);
+  EXPECT_EQ(out,
+            "CHECK       HOST  RESULT  REASON\n"
+            "SshPort     x     pass    port 22 of 192.0.2.7 accepts connections\n"
+            "DnsReverse  x     warn    192.0.2.7 resolves back to y.example.test\n"
+            "\n2 checks: 1 passed, 1 warning, 0 failed, 0 skipped\n");
+  // Nothing of a plan run happens: no runner check, no project folder.
+  EXPECT_THAT(forceSeen_, IsEmpty());
+  EXPECT_EQ(projectChecks_, 0);
+
+  preflightResults_.push_back({"SshPort", "z", Outcome::kFail, "port 22 of 192.0.2.8 refused the connection"});
+  ::testing::internal::CaptureStdout();
+  auto failed = run({"preflight", params_});
+  (void)::testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(failed);
+  EXPECT_THAT(failed.error().message(), HasSubstr("1 preflight check(s) failed"));
+
+  // A dry run says what it would check and checks nothing.
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(run({"preflight", params_, "--dry-run"}));
+  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("Preflight would check 1 host(s)"));
+  EXPECT_EQ(preflightSeen_.size(), 2u);
 }
 
 TEST_F(CommandTreeTest, DryRunIsRefusedForTheWizard) {

@@ -69,6 +69,9 @@ Operations realOperations() {
     return std::pair<int, int>{size.width, size.height};
   };
   ops.waitForEnter = waitForEnter;
+  ops.preflight = [](const preflight::Inventory& inventory, const preflight::PreflightOptions& options) {
+    return preflight::runPreflight(inventory, options);
+  };
   return ops;
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "cli/sarvik_check.h"
+#include "preflight/preflight_run.h"
 
 namespace otx::cli {
 
@@ -48,6 +49,10 @@ struct Operations {
   std::function<Status()> initialiseProject;
   // Columns and rows of the terminal on standard output (<= 0: unknown).
   std::function<std::pair<int, int>()> terminalSize;
+  // The preflight checks of an inventory, with the access the plan would use.
+  std::function<preflight::CheckResults(const preflight::Inventory& inventory,
+                                        const preflight::PreflightOptions& options)>
+      preflight;
   // Shows "Press ENTER to continue." and waits for ENTER, echoing no key.
   std::function<void()> waitForEnter;
 };
