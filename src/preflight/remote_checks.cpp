@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <sstream>
 
 namespace otx::preflight {
@@ -109,12 +110,12 @@ CheckResult checkResources(const std::string& host, const RoleMinimum& minimum, 
   if (std::getline(lines, line)) memoryKiB = number(line);
   if (!cores || !memoryKiB) return {kResourcesCheck, host, Outcome::kFail, "the host's cores and memory could not be read"};
   std::getline(lines, line);  // the header of df
-  std::vector<std::string> short_;
+  std::vector<std::string> shortfalls;
   const long long memoryGiB = *memoryKiB / (1024 * 1024);
-  if (*cores < minimum.cores) short_.push_back(std::to_string(*cores) + " cores of " + std::to_string(minimum.cores));
+  if (*cores < minimum.cores) shortfalls.push_back(std::to_string(*cores) + " cores of " + std::to_string(minimum.cores));
   // MemTotal leaves out what the kernel keeps: allow a tenth less.
   if (*memoryKiB * 10 < static_cast<long long>(minimum.memoryGiB) * 1024 * 1024 * 9) {
-    short_.push_back(std::to_string(memoryGiB) + " GiB of memory of " + std::to_string(minimum.memoryGiB));
+    shortfalls.push_back(std::to_string(memoryGiB) + " GiB of memory of " + std::to_string(minimum.memoryGiB));
   }
   for (std::size_t i = 0; i < requirements.installPaths.size() && std::getline(lines, line); ++i) {
     std::istringstream fields(line);
@@ -123,14 +124,14 @@ CheckResult checkResources(const std::string& host, const RoleMinimum& minimum, 
     const auto freeKiB = number(available);
     if (!freeKiB) continue;
     if (*freeKiB < static_cast<long long>(minimum.diskGiB) * 1024 * 1024) {
-      short_.push_back(std::to_string(*freeKiB / (1024 * 1024)) + " GiB free on " + requirements.installPaths[i] +
+      shortfalls.push_back(std::to_string(*freeKiB / (1024 * 1024)) + " GiB free on " + requirements.installPaths[i] +
                        " of " + std::to_string(minimum.diskGiB));
     }
   }
   const std::string found = std::to_string(*cores) + " cores, " + std::to_string(memoryGiB) + " GiB of memory";
-  if (short_.empty()) return {kResourcesCheck, host, Outcome::kPass, found};
+  if (shortfalls.empty()) return {kResourcesCheck, host, Outcome::kPass, found};
   std::string reason = "short of what its role needs: ";
-  for (std::size_t i = 0; i < short_.size(); ++i) reason += (i ? ", " : "") + short_[i];
+  for (std::size_t i = 0; i < shortfalls.size(); ++i) reason += (i ? ", " : "") + shortfalls[i];
   return {kResourcesCheck, host, Outcome::kFail, reason};
 }
 
