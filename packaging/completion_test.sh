@@ -31,7 +31,8 @@ expect() {
     fi
 }
 
-expect "otx " "backup convert install restore upgrade wizard"
+expect "otx " "backup convert install preflight restore upgrade wizard"
+expect "otx preflight " "params.json sub"
 expect "otx in" "install"
 expect "otx install " "params.json sub"
 expect "otx --dry-run upgrade p" "params.json"
