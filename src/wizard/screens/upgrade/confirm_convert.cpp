@@ -1,5 +1,7 @@
 #include "wizard/screens/upgrade/confirm_convert.h"
 
+#include <algorithm>
+
 #include "ui/markdown.h"
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
@@ -47,14 +49,16 @@ tea::Cmd ConfirmConvert::init() {
 }
 
 void ConfirmConvert::fillSummary() {
-  const int width = terminalWidth();
+  viewport_.setSize(boxWidth(), boxHeight());
+  // Wrapped to the box's inside (its width less the border and padding): a
+  // longer line would be cut at the border.
+  const int inside = std::max(viewport_.contentWidth(), 1);
   ui::MarkdownOptions options;
-  options.wordWrap = width - 3;
+  options.wordWrap = inside;
   options.preserveNewLines = true;
   options.documentMargin = 0;
   ui::MarkdownRenderer renderer(options);
-  auto rendered = renderer.render(ui::wordWrap(changesSummary_, width - 5));
-  viewport_.setSize(boxWidth(), boxHeight());
+  auto rendered = renderer.render(ui::wordWrap(changesSummary_, inside));
   viewport_.setContent(rendered ? *rendered : rendered.error().message());
   // The refusal's row is kept, so the box does not move when it shows.
   frame_.fitBox(viewport_, kAbove, std::string(kBelow) + confirmText_.view() + "\n" + kRefusal + "\n");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/headless.h"
 #include "wizard/messages.h"
 #include "wizard/screens/screen_test_util.h"
@@ -152,6 +154,39 @@ TEST_F(ConversionScreensTest, OnlyConvertTypedExactlyConfirms) {
     h.init().send(ReceiveDataMsg{fullInstallation()}).key("tab").type(c.typed).key("enter");
     EXPECT_EQ(h.deliveredOf<NextScreenMsg>().size(), c.accepted ? 1u : 0u);
     EXPECT_EQ(shows(h.view(), "- You must type CONVERT and press ENTER"), !c.accepted);
+  }
+}
+
+// The summary is wrapped to the inside of its box: paged through at any
+// width, every row ends on a whole word of the summary, never one cut at the
+// border.
+TEST_F(ConversionScreensTest, TheSummaryIsWrappedInsideItsBox) {
+  const std::string summary = setChangesSummary(fullInstallation());
+  auto isWordOfSummary = [&](const std::string& word) {
+    for (std::size_t at = summary.find(word); at != std::string::npos; at = summary.find(word, at + 1)) {
+      const std::size_t end = at + word.size();
+      if (end == summary.size() || summary[end] == ' ' || summary[end] == '\n') return true;
+    }
+    return false;
+  };
+  for (int width : {60, 80, 100}) {
+    noteTerminalSize(width, 24);
+    Headless<ConfirmConvert> h{ConfirmConvert()};
+    h.send(tea::WindowSizeMsg{width, 24}).init().send(ReceiveDataMsg{fullInstallation()});
+    for (int page = 0; page < 6; ++page, h.key("pgdown")) {
+      std::istringstream rows(h.view());
+      for (std::string row; std::getline(rows, row);) {
+        const auto open = row.find("│");
+        const auto close = row.rfind("│");
+        if (open == std::string::npos || close == open) continue;
+        std::string inside = row.substr(open + std::string("│").size(), close - open - std::string("│").size());
+        while (!inside.empty() && inside.back() == ' ') inside.pop_back();
+        const auto space = inside.rfind(' ');
+        const std::string last = space == std::string::npos ? inside : inside.substr(space + 1);
+        if (last.empty()) continue;
+        EXPECT_TRUE(isWordOfSummary(last)) << "width " << width << ": [" << inside << "]";
+      }
+    }
   }
 }
 
