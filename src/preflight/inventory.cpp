@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 #include "base/json_parse.h"
 #include "runner/param_keys.h"
 
@@ -70,6 +72,14 @@ Result<Inventory> inventoryOf(std::string_view paramsText) {
   auto altNames = texts(doc, runner::kDnsAltNamesKey);
   if (!altNames) return fail(altNames.error());
   inventory.dnsAltNames = std::move(*altNames);
+  if (doc.contains(runner::kManagedNodeCountKey)) {
+    const nlohmann::json& count = doc[runner::kManagedNodeCountKey];
+    if (count.is_number_integer()) {
+      inventory.managedNodes = count.get<long long>();
+    } else if (count.is_string()) {
+      inventory.managedNodes = std::atoll(count.get_ref<const std::string&>().c_str());
+    }
+  }
   return inventory;
 }
 

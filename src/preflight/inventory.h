@@ -24,6 +24,8 @@ struct HostRole {
 struct Inventory {
   std::vector<HostRole> hosts;  // in the document's order of roles, compilers last
   std::vector<std::string> dnsAltNames;
+  // The managed nodes the installation is sized for (a number or its text); 0 when not given.
+  long long managedNodes = 0;
 };
 
 // The roles of `paramsText` (a parameter document): a role whose member is

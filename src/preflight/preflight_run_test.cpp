@@ -45,7 +45,9 @@ Inventory inventory(const std::string& params) {
 TEST(PreflightInventory, TakesEveryRoleAndRefusesWhatIsNoHostName) {
   const Inventory inv = inventory(R"({"primary_host": "qx1.example.test", "replica_host": "",
       "primary_postgresql_host": "db1.example.test", "compiler_hosts": ["c1.example.test", ""],
-      "dns_alt_names": ["qx.example.test"], "version": "2025.11.3"})");
+      "dns_alt_names": ["qx.example.test"], "version": "2025.11.3", "managed_node_count": "20000"})");
+  EXPECT_EQ(inv.managedNodes, 20000);
+  EXPECT_EQ(inventory(R"({"primary_host": "a.b", "managed_node_count": 1999})").managedNodes, 1999);
   ASSERT_EQ(inv.hosts.size(), 3u);
   EXPECT_EQ(inv.hosts[0].role, Role::kPrimary);
   EXPECT_EQ(inv.hosts[1].role, Role::kPrimaryPostgresql);
