@@ -38,6 +38,7 @@ preflight::SshAccess accessFrom(const std::vector<std::string>& runnerArgs) {
     if (flag == "--user") access.user = value;
     if (flag == "--password") access.password = value;
     if (flag == "--private-key") access.privateKeyPath = value;
+    if (flag == "--sudo-password") access.sudoPassword = value;
     if (flag == "--port") access.port = std::atoi(value.c_str());
   }
   return access;

@@ -42,6 +42,19 @@ CheckResult portResult(const std::string& host, const std::string& address, int 
   return {kSshPortCheck, host, Outcome::kFail, where + " could not be tried: " + probe.detail};
 }
 
+// What every role of `host` needs, the largest of each.
+RoleMinimum minimumOf(const Inventory& inventory, const std::string& host, const Requirements& requirements) {
+  RoleMinimum most;
+  for (const auto& entry : inventory.hosts) {
+    if (entry.host != host) continue;
+    const RoleMinimum m = minimumFor(entry.role, inventory.managedNodes, requirements);
+    most.cores = std::max(most.cores, m.cores);
+    most.memoryGiB = std::max(most.memoryGiB, m.memoryGiB);
+    most.diskGiB = std::max(most.diskGiB, m.diskGiB);
+  }
+  return most;
+}
+
 }  // namespace
 
 CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& options, const PreflightHooks& hooks) {
@@ -69,7 +82,7 @@ CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& op
       const auto probe = hooks.probe(address, options.access.port, options.connectTimeout);
       found.push_back(portResult(host, address, options.access.port, probe, options.connectTimeout));
       if (probe.state == platform::PortState::kOpen && hooks.remote) {
-        auto remote = hooks.remote(host, address, options);
+        auto remote = hooks.remote(host, address, minimumOf(inventory, host, options.requirements), options);
         found.insert(found.end(), remote.begin(), remote.end());
       }
     }

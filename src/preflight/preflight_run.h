@@ -12,6 +12,7 @@
 #include "preflight/check.h"
 #include "preflight/inventory.h"
 #include "preflight/name_checks.h"
+#include "preflight/remote_checks.h"
 
 namespace otx::preflight {
 
@@ -21,22 +22,27 @@ struct SshAccess {
   std::string user;
   std::string password;
   std::string privateKeyPath;
+  std::string sudoPassword;
   int port = 22;
 };
 
 struct PreflightOptions {
   SshAccess access{};
   std::chrono::milliseconds connectTimeout{5000};
+  // Each command a check runs on a host.
+  std::chrono::milliseconds commandTimeout{10000};
   std::size_t concurrency = 32;
+  Requirements requirements{};
 };
 
 struct PreflightHooks {
   Resolver resolver = Resolver::system();
   std::function<platform::PortProbe(const std::string& address, int port, std::chrono::milliseconds timeout)> probe =
       platform::probePort;
-  // The checks made over SSH on a host whose port accepted a connection.
-  // Unset: none are made.
-  std::function<CheckResults(const std::string& host, const std::string& address, const PreflightOptions& options)>
+  // The checks made over SSH on a host whose port accepted a connection,
+  // given what the host's roles need (the largest of each). Unset: none are made.
+  std::function<CheckResults(const std::string& host, const std::string& address, const RoleMinimum& minimum,
+                             const PreflightOptions& options)>
       remote{};
 };
 

@@ -151,9 +151,11 @@ TEST(PreflightPorts, EachHostIsProbedOnceAndOnlyAnsweringHostsAreLoggedInTo) {
         if (address == "192.0.2.3") return {platform::PortState::kTimedOut, "no answer"};
         return {platform::PortState::kUnreachable, "No route to host"};
       },
-      .remote = [&](const std::string& host, const std::string&, const PreflightOptions&) {
+      .remote = [&](const std::string& host, const std::string&, const RoleMinimum& minimum, const PreflightOptions&) {
         std::lock_guard lock(mu);
         loggedIn.push_back(host);
+        // The primary's own minimum (no node count given).
+        EXPECT_EQ(minimum.cores, Requirements{}.primary.cores);
         return CheckResults{{kSshAuthCheck, host, Outcome::kPass, "logged in"}};
       }};
   PreflightOptions options;
