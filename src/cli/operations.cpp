@@ -13,6 +13,7 @@
 #include "cli/upgrade_check.h"
 #include "platform/signals.h"
 #include "platform/tty.h"
+#include "preflight/ssh_checks.h"
 #include "runner/plan_action.h"
 #include "tea/program.h"
 
@@ -70,7 +71,7 @@ Operations realOperations() {
   };
   ops.waitForEnter = waitForEnter;
   ops.preflight = [](const preflight::Inventory& inventory, const preflight::PreflightOptions& options) {
-    return preflight::runPreflight(inventory, options);
+    return preflight::runPreflight(inventory, options, {.remote = preflight::checkOverSsh});
   };
   return ops;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Whether a TCP port of an address accepts a connection within a time
-// limit. The connection is closed at once; nothing is sent.
+// limit: a connection (tcp_connection.h) opened and closed at once, nothing
+// sent.
 
 #include <chrono>
 #include <string>
+
+#include "platform/tcp_connection.h"
 
 namespace otx::platform {
 
@@ -12,7 +15,7 @@ enum class PortState {
   kRefused,      // the host answered that nothing listens there
   kTimedOut,     // no answer within the time limit (a firewall that drops, a host that is down)
   kUnreachable,  // the network or host cannot be reached from here
-  kError,        // anything else (a malformed address, no sockets left)
+  kError,        // anything else (a name that does not resolve, no sockets left, cancelled)
 };
 
 struct PortProbe {
@@ -20,7 +23,9 @@ struct PortProbe {
   std::string detail;  // the system's words for anything but kOpen
 };
 
-// `address` is numeric ("192.0.2.7", "2001:db8::1"); `port` 1 to 65535.
-PortProbe probePort(const std::string& address, int port, std::chrono::milliseconds timeout);
+// `address` is numeric ("192.0.2.7", "2001:db8::1") or a name; `port` 1 to
+// 65535. `canceller` ends a probe in progress from another thread.
+PortProbe probePort(const std::string& address, int port, std::chrono::milliseconds timeout,
+                    const ConnectionCanceller& canceller = {});
 
 }  // namespace otx::platform

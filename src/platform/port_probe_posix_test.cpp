@@ -41,9 +41,9 @@ TEST(PortProbe, TellsAnOpenPortFromARefusedOneAndABadAddress) {
   closed.close();
   const PortProbe refused = probePort("127.0.0.1", closed.port, 2s);
   EXPECT_EQ(refused.state, PortState::kRefused);
-  EXPECT_EQ(refused.detail, "Connection refused");
+  EXPECT_EQ(refused.detail, "connection refused");
 
-  EXPECT_EQ(probePort("qx1.example.test", 22, 2s).state, PortState::kError);
+  EXPECT_EQ(probePort("qx1.example.invalid", 22, 2s).state, PortState::kError);
   EXPECT_EQ(probePort("127.0.0.1", 0, 2s).state, PortState::kError);
   EXPECT_EQ(probePort("127.0.0.1", 70000, 2s).state, PortState::kError);
 }

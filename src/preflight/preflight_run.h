@@ -38,7 +38,9 @@ struct PreflightOptions {
 struct PreflightHooks {
   Resolver resolver = Resolver::system();
   std::function<platform::PortProbe(const std::string& address, int port, std::chrono::milliseconds timeout)> probe =
-      platform::probePort;
+      [](const std::string& address, int port, std::chrono::milliseconds timeout) {
+        return platform::probePort(address, port, timeout);
+      };
   // The checks made over SSH on a host whose port accepted a connection,
   // given what the host's roles need (the largest of each). Unset: none are made.
   std::function<CheckResults(const std::string& host, const std::string& address, const RoleMinimum& minimum,

@@ -1,0 +1,64 @@
+#include "preflight/ssh_checks.h"
+
+#include "platform/env.h"
+#include "preflight/ssh_session.h"
+
+namespace otx::preflight {
+namespace {
+
+constexpr const char* kLaterChecks[] = {kSudoCheck, kPlatformCheck, kResourcesCheck, kClockCheck};
+
+CheckResults withLaterSkipped(CheckResult auth, const std::string& why) {
+  CheckResults out{std::move(auth)};
+  for (const char* check : kLaterChecks) out.push_back({check, out.front().host, Outcome::kSkipped, why});
+  return out;
+}
+
+// The user the runner logs in as: the one given, else this workstation's own
+// (as SSH clients do).
+std::string loginUser(const SshAccess& access) {
+  if (!access.user.empty()) return access.user;
+  if (auto user = platform::getEnv("USER"); user && !user->empty()) return *user;
+  if (auto user = platform::getEnv("USERNAME"); user && !user->empty()) return *user;
+  return "root";
+}
+
+}  // namespace
+
+CheckResults checkOverSsh(const std::string& host, const std::string& address, const RoleMinimum& minimum,
+                          const PreflightOptions& options) {
+  const SshAccess& access = options.access;
+  const std::string user = loginUser(access);
+  auto session = SshSession::connect({.host = address, .port = access.port, .user = user,
+                                      .timeout = options.connectTimeout});
+  if (!session) {
+    return withLaterSkipped({kSshAuthCheck, host, Outcome::kFail, "no SSH session: " + session.error().message()},
+                            "no SSH session");
+  }
+  const std::string hostKey = "host key " + session->hostKeyType() + " " + session->hostKeyFingerprint();
+  Status login;
+  if (!access.privateKeyPath.empty()) {
+    login = session->authenticateWithKey(access.privateKeyPath);
+  } else if (!access.password.empty()) {
+    login = session->authenticateWithPassword(access.password);
+  } else {
+    login = fail(Error("no password or private key was given (-b password=... or -b private-key=...)"));
+  }
+  if (!login) {
+    return withLaterSkipped({kSshAuthCheck, host, Outcome::kFail, login.error().message() + "; " + hostKey},
+                            "no login");
+  }
+  CheckResults out{{kSshAuthCheck, host, Outcome::kPass, "logged in as " + user + "; " + hostKey}};
+  const RemoteRun run = [&](const std::string& command, const std::string& input) -> Result<RemoteOutput> {
+    auto ran = session->run(command, options.commandTimeout, 64 * 1024, input);
+    if (!ran) return fail(ran.error());
+    return RemoteOutput{ran->exitStatus, ran->output};
+  };
+  out.push_back(checkSudo(host, user, access.sudoPassword, run));
+  out.push_back(checkPlatform(host, run, options.requirements));
+  out.push_back(checkResources(host, minimum, run, options.requirements));
+  out.push_back(checkClock(host, run, options.requirements));
+  return out;
+}
+
+}  // namespace otx::preflight
