@@ -68,7 +68,7 @@ Status preflightCheck(const Invocation& run, const std::vector<std::string>& arg
   options.access = accessFrom(parseSarvikArgs(run.flags.sarvikArgs));
   if (run.flags.dryRun) {
     fmt::print("Preflight would check {} host(s) and {} DNS alternative name(s): HostNames, DnsForward, DnsReverse, "
-               "DnsAltNames, SshPort (port {}).\n",
+               "DnsAltNames, SshPort (port {}), then over SSH SshAuth, Sudo, Platform, Resources and Clock.\n",
                inventory->hosts.size(), inventory->dnsAltNames.size(), options.access.port);
     return {};
   }
