@@ -4,15 +4,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
-#include "platform/tcp_cancel_state.h"
 #include "platform/tcp_connection.h"
+#include "platform/tcp_socket_system.h"
 
-namespace otx::platform {
-
+namespace otx::platform::sockets {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -39,20 +41,6 @@ bool isCancelled(CancelState& state) {
   return state.cancelled;
 }
 
-// A new non-blocking socket for `ai`, registered with the canceller before
-// anything can wait on it.
-Result<int> openRegistered(const addrinfo& ai, CancelState& state) {
-  const int fd = ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
-  if (fd < 0) return fail(Error("socket: " + systemText(errno)));
-  const std::lock_guard lock(state.mutex);
-  if (state.cancelled) {
-    ::close(fd);
-    return fail(kCancelled);
-  }
-  state.handle = fd;
-  return fd;
-}
-
 // Waits until the socket is connected, refused, cancelled or out of time.
 Status waitWritable(int fd, Clock::time_point deadline, CancelState& state) {
   for (;;) {
@@ -68,8 +56,39 @@ Status waitWritable(int fd, Clock::time_point deadline, CancelState& state) {
   }
 }
 
-Status finishConnect(int fd, const addrinfo& ai, Clock::time_point deadline, CancelState& state) {
-  if (::connect(fd, ai.ai_addr, ai.ai_addrlen) != 0 && errno != EINPROGRESS) {
+}  // namespace
+
+Result<std::vector<Endpoint>> resolve(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  if (int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
+    const std::string reason = rc == EAI_SYSTEM ? systemText(errno) : gai_strerror(rc);
+    return fail(Error("the name " + host + " does not resolve: " + reason));
+  }
+  const AddrInfoList list(found);
+  std::vector<Endpoint> out;
+  for (const addrinfo* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
+    Endpoint endpoint{ai->ai_family, ai->ai_socktype, ai->ai_protocol, std::vector<std::byte>(ai->ai_addrlen)};
+    std::memcpy(endpoint.address.data(), ai->ai_addr, ai->ai_addrlen);
+    out.push_back(std::move(endpoint));
+  }
+  return out;
+}
+
+Result<std::intptr_t> openSocket(const Endpoint& endpoint) {
+  const int fd = ::socket(endpoint.family, endpoint.type | SOCK_NONBLOCK | SOCK_CLOEXEC, endpoint.protocol);
+  if (fd < 0) return fail(Error("socket: " + systemText(errno)));
+  return static_cast<std::intptr_t>(fd);
+}
+
+Status finishConnect(std::intptr_t socket, const Endpoint& endpoint, Clock::time_point deadline, CancelState& state) {
+  const int fd = static_cast<int>(socket);
+  const auto* address = reinterpret_cast<const sockaddr*>(endpoint.address.data());
+  if (::connect(fd, address, static_cast<socklen_t>(endpoint.address.size())) != 0 && errno != EINPROGRESS) {
     const int err = errno;
     return isCancelled(state) ? fail(kCancelled) : fail(connectError(err));
   }
@@ -87,63 +106,8 @@ Status finishConnect(int fd, const addrinfo& ai, Clock::time_point deadline, Can
   return {};
 }
 
-}  // namespace
+void shutdownSocket(std::intptr_t socket) { ::shutdown(static_cast<int>(socket), SHUT_RDWR); }
 
-void ConnectionCanceller::cancel() const {
-  const std::lock_guard lock(state_->mutex);
-  state_->cancelled = true;
-  // Ends a connect in progress and every wait on an open connection; the
-  // descriptor stays open until its owner closes it.
-  if (state_->handle != CancelState::kNone) ::shutdown(static_cast<int>(state_->handle), SHUT_RDWR);
-}
+void closeSocket(std::intptr_t socket) { ::close(static_cast<int>(socket)); }
 
-void TcpConnection::close() {
-  if (handle_ == kClosed) return;
-  if (state_) {
-    // Under the lock, so a cancel() never reaches a number reused after close.
-    const std::lock_guard lock(state_->mutex);
-    if (state_->handle == handle_) state_->handle = CancelState::kNone;
-    ::close(static_cast<int>(handle_));
-  } else {
-    ::close(static_cast<int>(handle_));
-  }
-  handle_ = kClosed;
-}
-
-Result<TcpConnection> connectTcp(const std::string& host, int port, std::chrono::milliseconds timeout,
-                                 const ConnectionCanceller& canceller) {
-  const auto deadline = Clock::now() + timeout;
-  CancelState& state = *canceller.state_;
-  if (isCancelled(state)) return fail(kCancelled);
-
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  const std::string service = std::to_string(port);
-  if (int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
-    const std::string reason = rc == EAI_SYSTEM ? systemText(errno) : gai_strerror(rc);
-    return fail(Error("the name " + host + " does not resolve: " + reason));
-  }
-  const AddrInfoList list(found);
-
-  Error last = kUnreachable;
-  for (const addrinfo* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
-    auto fd = openRegistered(*ai, state);
-    if (!fd) {
-      if (isError(fd.error(), kCancelled)) return fail(fd.error());
-      last = fd.error();
-      continue;
-    }
-    TcpConnection connection(*fd, canceller.state_);
-    Status connected = finishConnect(*fd, *ai, deadline, state);
-    if (connected) return connection;
-    last = connected.error();
-    // Out of time or given up on: the other addresses would fare no better.
-    if (isError(last, kCancelled) || isError(last, kTimedOut)) break;
-  }
-  return fail(last);
-}
-
-}  // namespace otx::platform
+}  // namespace otx::platform::sockets

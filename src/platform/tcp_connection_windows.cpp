@@ -3,19 +3,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 
-#include "platform/tcp_cancel_state.h"
 #include "platform/tcp_connection.h"
+#include "platform/tcp_socket_system.h"
 #include "platform/winsock_windows.h"
 
-namespace otx::platform {
+namespace otx::platform::sockets {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// How often a wait looks at its canceller: closing or shutting down a socket
-// does not wake a select() on it everywhere.
+// How often a wait looks at its canceller: shutting a socket down does not
+// wake a select() on it everywhere.
 constexpr long kCancelSliceMs = 100;
 
 struct AddrInfoFree {
@@ -38,22 +39,42 @@ bool isCancelled(CancelState& state) {
   return state.cancelled;
 }
 
-Result<SOCKET> openRegistered(const ADDRINFOA& ai, CancelState& state) {
-  const SOCKET s = ::socket(ai.ai_family, ai.ai_socktype, ai.ai_protocol);
+}  // namespace
+
+Result<std::vector<Endpoint>> resolve(const std::string& host, int port) {
+  if (auto started = startWinsock(); !started) return fail(started.error());
+  ADDRINFOA hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = AI_NUMERICSERV;
+  ADDRINFOA* found = nullptr;
+  const std::string service = std::to_string(port);
+  if (int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
+    return fail(Error("the name " + host + " does not resolve: " + gai_strerrorA(rc)));
+  }
+  const AddrInfoList list(found);
+  std::vector<Endpoint> out;
+  for (const ADDRINFOA* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
+    Endpoint endpoint{ai->ai_family, ai->ai_socktype, ai->ai_protocol, std::vector<std::byte>(ai->ai_addrlen)};
+    std::memcpy(endpoint.address.data(), ai->ai_addr, ai->ai_addrlen);
+    out.push_back(std::move(endpoint));
+  }
+  return out;
+}
+
+Result<std::intptr_t> openSocket(const Endpoint& endpoint) {
+  const SOCKET s = ::socket(endpoint.family, endpoint.type, endpoint.protocol);
   if (s == INVALID_SOCKET) return fail(Error("socket: winsock error " + std::to_string(::WSAGetLastError())));
   u_long nonBlocking = 1;
   ::ioctlsocket(s, FIONBIO, &nonBlocking);
-  const std::lock_guard lock(state.mutex);
-  if (state.cancelled) {
-    ::closesocket(s);
-    return fail(kCancelled);
-  }
-  state.handle = static_cast<std::intptr_t>(s);
-  return s;
+  return static_cast<std::intptr_t>(s);
 }
 
-Status finishConnect(SOCKET s, const ADDRINFOA& ai, Clock::time_point deadline, CancelState& state) {
-  if (::connect(s, ai.ai_addr, static_cast<int>(ai.ai_addrlen)) != 0) {
+Status finishConnect(std::intptr_t socket, const Endpoint& endpoint, Clock::time_point deadline, CancelState& state) {
+  const SOCKET s = static_cast<SOCKET>(socket);
+  const auto* address = reinterpret_cast<const sockaddr*>(endpoint.address.data());
+  if (::connect(s, address, static_cast<int>(endpoint.address.size())) != 0) {
     const int err = ::WSAGetLastError();
     if (err != WSAEWOULDBLOCK) return isCancelled(state) ? fail(kCancelled) : fail(connectError(err));
   }
@@ -84,60 +105,8 @@ Status finishConnect(SOCKET s, const ADDRINFOA& ai, Clock::time_point deadline, 
   }
 }
 
-}  // namespace
+void shutdownSocket(std::intptr_t socket) { ::shutdown(static_cast<SOCKET>(socket), SD_BOTH); }
 
-void ConnectionCanceller::cancel() const {
-  const std::lock_guard lock(state_->mutex);
-  state_->cancelled = true;
-  if (state_->handle != CancelState::kNone) ::shutdown(static_cast<SOCKET>(state_->handle), SD_BOTH);
-}
+void closeSocket(std::intptr_t socket) { ::closesocket(static_cast<SOCKET>(socket)); }
 
-void TcpConnection::close() {
-  if (handle_ == kClosed) return;
-  if (state_) {
-    const std::lock_guard lock(state_->mutex);
-    if (state_->handle == handle_) state_->handle = CancelState::kNone;
-    ::closesocket(static_cast<SOCKET>(handle_));
-  } else {
-    ::closesocket(static_cast<SOCKET>(handle_));
-  }
-  handle_ = kClosed;
-}
-
-Result<TcpConnection> connectTcp(const std::string& host, int port, std::chrono::milliseconds timeout,
-                                 const ConnectionCanceller& canceller) {
-  const auto deadline = Clock::now() + timeout;
-  CancelState& state = *canceller.state_;
-  if (isCancelled(state)) return fail(kCancelled);
-  if (auto started = startWinsock(); !started) return fail(started.error());
-
-  ADDRINFOA hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  hints.ai_flags = AI_NUMERICSERV;
-  ADDRINFOA* found = nullptr;
-  const std::string service = std::to_string(port);
-  if (int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
-    return fail(Error("the name " + host + " does not resolve: " + gai_strerrorA(rc)));
-  }
-  const AddrInfoList list(found);
-
-  Error last = kUnreachable;
-  for (const ADDRINFOA* ai = list.get(); ai != nullptr; ai = ai->ai_next) {
-    auto s = openRegistered(*ai, state);
-    if (!s) {
-      if (isError(s.error(), kCancelled)) return fail(s.error());
-      last = s.error();
-      continue;
-    }
-    TcpConnection connection(static_cast<std::intptr_t>(*s), canceller.state_);
-    Status connected = finishConnect(*s, *ai, deadline, state);
-    if (connected) return connection;
-    last = connected.error();
-    if (isError(last, kCancelled) || isError(last, kTimedOut)) break;
-  }
-  return fail(last);
-}
-
-}  // namespace otx::platform
+}  // namespace otx::platform::sockets
