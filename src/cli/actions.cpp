@@ -72,7 +72,9 @@ Status preflightCheck(const Invocation& run, const std::vector<std::string>& arg
                inventory->hosts.size(), inventory->dnsAltNames.size(), options.access.port);
     return {};
   }
-  const auto results = run.ops.preflight(*inventory, options);
+  auto ignored = preflight::parseIgnoreList(run.flags.ignorePreflightErrors);
+  if (!ignored) return fail(ignored.error());
+  const auto results = preflight::ignoreFailures(run.ops.preflight(*inventory, options), *ignored);
   const auto output = platform::isTerminal(1) ? ReportOutput::kTerminal : ReportOutput::kFile;
   fmt::print("{}\n{}\n", preflightTable(results, output), preflightSummary(results));
   std::fflush(stdout);

@@ -201,13 +201,23 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
       "  --force-sarvik              Force Sarvik install with no prompts\n"
       "  -d,--debug                  Verbose logging\n"
       "  --dry-run                   Show the Sarvik command a command would run, without running it";
+  auto ignoreOption = [&](CLI::App* command) {
+    command->add_option("--ignore-preflight-errors", cliFlags.ignorePreflightErrors,
+                        "Preflight checks whose failures are only warnings: names separated by commas, or all");
+  };
   for (const auto& [name, action] : planCommands) {
     auto* sub = root.add_subcommand(name, texts.at(name).brief);
     sub->add_option("parameters.json", positionals[name], "The parameters file");
+    if (name == "install" || name == "upgrade") {
+      sub->add_flag("--preflight", cliFlags.preflight,
+                    "Check every host first, and run nothing when a check failed (see otx preflight)");
+      ignoreOption(sub);
+    }
     sub->footer(globalFlags);
   }
   auto* preflightCommand = root.add_subcommand("preflight", texts.at("preflight").brief);
   preflightCommand->add_option("parameters.json", positionals["preflight"], "The parameters file");
+  ignoreOption(preflightCommand);
   preflightCommand->footer(globalFlags);
   root.add_subcommand("wizard", texts.at("wizard").brief)->footer(globalFlags);
 
@@ -248,6 +258,14 @@ Status execute(const std::string& version, const std::vector<std::string>& rawAr
     toggleDebug(cliFlags.debug, name);
     if (auto st = preflightCheck(run, positionals[name]); !st) return failed(st.error());
     return {};
+  }
+
+  // Checked before anything is written or run: a failed check touches nothing.
+  if (cliFlags.preflight && !cliFlags.dryRun) {
+    // The plain logging of a command, so its refusal reads as any other;
+    // debug mode is set up by the pre-run, as for every plan command.
+    if (!cliFlags.debug) toggleDebug(false, name);
+    if (auto st = preflightCheck(run, positionals[name]); !st) return failed(st.error());
   }
 
   bool endProcess = false;

@@ -268,6 +268,35 @@ TEST_F(CommandTreeTest, PreflightChecksTheFilesHostsWithTheRunnersAccessAndFails
   EXPECT_EQ(preflightSeen_.size(), 2u);
 }
 
+// --preflight checks before anything is written or run: a failure touches
+// nothing; failures named in --ignore-preflight-errors let the plan run.
+TEST_F(CommandTreeTest, InstallWithPreflightRunsNothingWhenACheckFailed) {
+  using preflight::Outcome;
+  preflightResults_ = {{"SshPort", "x", Outcome::kFail, "port 22 of 192.0.2.7 refused the connection"}};
+  ::testing::internal::CaptureStdout();
+  auto refused = run({"install", params_, "--preflight"});
+  (void)::testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.error().message(), HasSubstr("1 preflight check(s) failed"));
+  EXPECT_THAT(calls_, IsEmpty());
+  EXPECT_EQ(projectChecks_, 0);
+  EXPECT_THAT(forceSeen_, IsEmpty());
+
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(run({"install", params_, "--preflight", "--ignore-preflight-errors=SshPort"}));
+  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("(failure ignored)"));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].action, "install");
+
+  // Without --preflight nothing is checked; an unknown name is refused.
+  ASSERT_TRUE(run({"upgrade", params_}));
+  EXPECT_EQ(preflightSeen_.size(), 2u);
+  auto unknown = run({"upgrade", params_, "--preflight", "--ignore-preflight-errors=Bogus"});
+  ASSERT_FALSE(unknown);
+  EXPECT_THAT(unknown.error().message(), HasSubstr("unknown preflight check \"Bogus\""));
+  EXPECT_EQ(calls_.size(), 2u);
+}
+
 TEST_F(CommandTreeTest, DryRunIsRefusedForTheWizard) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--dry-run"},
                                         std::vector<std::string>{"--dry-run", "wizard"},

@@ -20,6 +20,9 @@ struct CliFlags {
   bool forceSarvik = false;             // --force-sarvik
   bool debug = false;                   // --debug / -d
   bool dryRun = false;                  // --dry-run
+  // install, upgrade and preflight's own flags.
+  bool preflight = false;              // --preflight: the checks first, the plan only if none failed
+  std::string ignorePreflightErrors;   // --ignore-preflight-errors=Name,...|all
 };
 
 // Returned by the default wizard entry until a wizard is linked in.

@@ -105,6 +105,38 @@ CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& op
   return results;
 }
 
+Result<std::vector<std::string>> parseIgnoreList(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    std::string name = text.substr(start, comma - start);
+    start = comma + 1;
+    if (name.empty()) continue;
+    if (name == "all") {
+      names.assign(kCheckOrder.begin(), kCheckOrder.end());
+      continue;
+    }
+    if (checkIndex(name) == kCheckOrder.size()) {
+      std::string known;
+      for (const char* check : kCheckOrder) known += (known.empty() ? "" : ", ") + std::string(check);
+      return fail(Error("unknown preflight check \"" + name + "\" (the checks: " + known + ", or all)"));
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+CheckResults ignoreFailures(CheckResults results, const std::vector<std::string>& names) {
+  for (auto& r : results) {
+    if (r.outcome != Outcome::kFail) continue;
+    if (std::find(names.begin(), names.end(), r.check) == names.end()) continue;
+    r.outcome = Outcome::kWarn;
+    r.reason += " (failure ignored)";
+  }
+  return results;
+}
+
 Tally tally(const CheckResults& results) {
   Tally t;
   for (const auto& r : results) {

@@ -53,6 +53,13 @@ struct PreflightHooks {
 CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& options,
                           const PreflightHooks& hooks = {});
 
+// The checks named in `text` ("SshPort,Clock", or "all"); an unknown name is
+// an error that names it and the known ones.
+Result<std::vector<std::string>> parseIgnoreList(const std::string& text);
+// `results` with the failures of the named checks turned into warnings that
+// say so.
+CheckResults ignoreFailures(CheckResults results, const std::vector<std::string>& names);
+
 struct Tally {
   int passed = 0;
   int warned = 0;

@@ -196,5 +196,27 @@ TEST(PreflightPorts, EachHostIsProbedOnceAndOnlyAnsweringHostsAreLoggedInTo) {
   EXPECT_EQ(t.passed + t.warned + t.failed + t.skipped, static_cast<int>(results.size()));
 }
 
+TEST(PreflightIgnore, NamedFailuresBecomeWarningsAndUnknownNamesAreRefused) {
+  const CheckResults results = {{kSshPortCheck, "a", Outcome::kFail, "refused"},
+                                {kClockCheck, "a", Outcome::kFail, "ahead"},
+                                {kDnsReverseCheck, "a", Outcome::kWarn, "elsewhere"}};
+  auto names = parseIgnoreList("SshPort,,Sudo");
+  ASSERT_TRUE(names.has_value());
+  const CheckResults after = ignoreFailures(results, *names);
+  EXPECT_EQ(after[0].outcome, Outcome::kWarn);
+  EXPECT_EQ(after[0].reason, "refused (failure ignored)");
+  EXPECT_EQ(after[1].outcome, Outcome::kFail);
+  EXPECT_EQ(after[2].reason, "elsewhere");
+
+  auto all = parseIgnoreList("all");
+  ASSERT_TRUE(all.has_value());
+  EXPECT_EQ(tally(ignoreFailures(results, *all)).failed, 0);
+  EXPECT_TRUE(parseIgnoreList("")->empty());
+
+  auto unknown = parseIgnoreList("SshPort,sshport");
+  ASSERT_FALSE(unknown.has_value());
+  EXPECT_EQ(unknown.error().message().substr(0, 60), "unknown preflight check \"sshport\" (the checks: HostNames, Dn");
+}
+
 }  // namespace
 }  // namespace otx::preflight
