@@ -4,7 +4,7 @@
 
 #include "ui/scroll_bar.h"
 #include "ui/text.h"
-#include "ui/theme.h"
+#include "ui/help.h"
 #include "wizard/messages.h"
 #include "wizard/toolkit/layout.h"
 
@@ -26,8 +26,6 @@ std::function<Values(int)> yesNoAnswer(std::string key) {
 }
 
 namespace {
-
-constexpr const char* kMoreText = "PGUP/PGDN: scroll the text above";
 
 int rowsOf(std::string_view text, int width) { return ui::blockHeight(ui::wrap(text, width)); }
 
@@ -99,7 +97,9 @@ std::string ChoiceScreen::fitted(const std::string& body, const std::string& lis
   boxed_ = true;
   text_.setSize(width - 1, boxRows);
   text_.setContent(ui::wrap(head, width - 1));
-  return ui::addScrollBar(text_) + "\n" + ui::theme().dim.render(ui::wrap(kMoreText, width)) + "\n" + tail;
+  ui::Help paging;
+  paging.setWidth(width);
+  return ui::addScrollBar(text_) + "\n" + paging.shortHelpView({textPagingBinding()}) + "\n" + tail;
 }
 
 }  // namespace otx::wizard

@@ -33,6 +33,11 @@ std::size_t indexOf(Control c) { return static_cast<std::size_t>(c); }
 
 const Binding& controlBinding(Control c) { return controls()[indexOf(c)]; }
 
+const Binding& textPagingBinding() {
+  static const Binding binding({"pgup", "pgdown"}, {"PGUP/PGDN:", "scroll the text above"});
+  return binding;
+}
+
 bool KeyMap::matches(Control c, const tea::KeyMsg& key) const {
   return offered[indexOf(c)] && controlBinding(c).matches(key);
 }

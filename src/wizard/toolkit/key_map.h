@@ -37,6 +37,9 @@ inline constexpr int kControlCount = 14;
 
 // The binding of a control, with its key help ("CTRL+B:", "back").
 const ui::Binding& controlBinding(Control c);
+// The page keys of a text boxed above a screen's answers, with their help
+// ("PGUP/PGDN:", "scroll the text above"); the scroll control matches them.
+const ui::Binding& textPagingBinding();
 
 enum class HelpEntry { kShown, kHidden };
 
