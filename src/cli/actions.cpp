@@ -10,6 +10,7 @@
 #include "cli/preflight_report.h"
 #include "cli/program_info.h"
 #include "cli/sarvik_args.h"
+#include "preflight/settings.h"
 #include "platform/tty.h"
 #include "ui/text.h"
 
@@ -64,7 +65,7 @@ Status preflightCheck(const Invocation& run, const std::vector<std::string>& arg
   if (!params) return fail(params.error());
   auto inventory = preflight::inventoryOf(*params);
   if (!inventory) return failWrap("the parameters file", inventory.error());
-  preflight::PreflightOptions options;
+  preflight::PreflightOptions options = preflight::preflightSettings();
   options.access = accessFrom(parseSarvikArgs(run.flags.sarvikArgs));
   if (run.flags.dryRun) {
     fmt::print("Preflight would check {} host(s) and {} DNS alternative name(s): HostNames, DnsForward, DnsReverse, "

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -13,7 +14,7 @@
 #include "cli/upgrade_check.h"
 #include "platform/signals.h"
 #include "platform/tty.h"
-#include "preflight/ssh_checks.h"
+#include "preflight/system_hooks.h"
 #include "runner/plan_action.h"
 #include "tea/program.h"
 
@@ -71,7 +72,24 @@ Operations realOperations() {
   };
   ops.waitForEnter = waitForEnter;
   ops.preflight = [](const preflight::Inventory& inventory, const preflight::PreflightOptions& options) {
-    return preflight::runPreflight(inventory, options, {.remote = preflight::checkOverSsh});
+    // An interrupt, termination or hang-up ends every connection at once;
+    // the program then ends as the signal would have ended it.
+    preflight::PreflightHooks hooks = preflight::systemHooks();
+    std::atomic<int> stoppedBy{-1};
+    auto stop = platform::subscribeSignals(
+        {platform::Signal::kInterrupt, platform::Signal::kTerminate, platform::Signal::kHangUp},
+        [&stoppedBy, cancel = hooks.cancel](platform::Signal s) {
+          int none = -1;
+          stoppedBy.compare_exchange_strong(none, static_cast<int>(s));
+          cancel.cancel();
+        });
+    auto results = preflight::runPreflight(inventory, options, hooks);
+    stop.reset();
+    if (const int s = stoppedBy.load(); s >= 0) {
+      std::fputs("Preflight cancelled.\n", stderr);
+      platform::exitBySignal(static_cast<platform::Signal>(s));
+    }
+    return results;
   };
   return ops;
 }

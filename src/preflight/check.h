@@ -33,6 +33,9 @@ struct CheckResult {
   std::string host;   // the host (or DNS alternative name) checked
   Outcome outcome = Outcome::kSkipped;
   std::string reason;  // one line; for a pass, what was found
+  // SshAuth, once the server was reached: its host key's type and SHA-256
+  // fingerprint ("ssh-ed25519 SHA256:..."), also named in the reason.
+  std::string hostKey{};
 };
 
 using CheckResults = std::vector<CheckResult>;

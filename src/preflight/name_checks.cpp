@@ -6,6 +6,7 @@
 
 #include "base/host_name.h"
 #include "platform/host_lookup.h"
+#include "preflight/pool.h"
 
 namespace otx::preflight {
 namespace {
@@ -38,22 +39,28 @@ Resolver Resolver::system() {
           .reverse = [](const std::string& address) { return platform::reverseLookup(address); }};
 }
 
-CheckResults checkForward(const Inventory& inventory, const Resolver& resolver, Addresses& resolved) {
+CheckResults checkForward(const Inventory& inventory, const Resolver& resolver, Addresses& resolved,
+                          std::size_t concurrency) {
+  const std::vector<HostRole> hosts = distinctHosts(inventory);
+  std::vector<Result<std::vector<std::string>>> found(hosts.size(), std::vector<std::string>{});
+  forEachConcurrently(hosts.size(), concurrency, [&](std::size_t i) {
+    if (isValidFqdn(hosts[i].host)) found[i] = resolver.lookup(hosts[i].host);
+  });
   CheckResults out;
-  for (const auto& entry : distinctHosts(inventory)) {
-    if (!isValidFqdn(entry.host)) {
-      out.push_back({kDnsForwardCheck, entry.host, Outcome::kSkipped, "not a host name that can be looked up"});
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    const std::string& host = hosts[i].host;
+    if (!isValidFqdn(host)) {
+      out.push_back({kDnsForwardCheck, host, Outcome::kSkipped, "not a host name that can be looked up"});
       continue;
     }
-    auto found = resolver.lookup(entry.host);
-    if (!found || found->empty()) {
-      out.push_back({kDnsForwardCheck, entry.host, Outcome::kFail,
+    if (!found[i] || found[i]->empty()) {
+      out.push_back({kDnsForwardCheck, host, Outcome::kFail,
                      "does not resolve from this workstation: " +
-                         (found ? std::string("no address") : found.error().message())});
+                         (found[i] ? std::string("no address") : found[i].error().message())});
       continue;
     }
-    resolved[entry.host] = *found;
-    out.push_back({kDnsForwardCheck, entry.host, Outcome::kPass, "resolves to " + joined(*found)});
+    resolved[host] = *found[i];
+    out.push_back({kDnsForwardCheck, host, Outcome::kPass, "resolves to " + joined(*found[i])});
   }
   return out;
 }
@@ -102,23 +109,14 @@ CheckResults checkHostNames(const Inventory& inventory, const Addresses& resolve
   return out;
 }
 
-CheckResults checkReverse(const Inventory& inventory, const Resolver& resolver, const Addresses& resolved) {
-  CheckResults out;
-  for (const auto& entry : distinctHosts(inventory)) {
-    auto it = resolved.find(entry.host);
-    if (it == resolved.end()) continue;
-    const std::string& address = it->second.front();
-    auto name = resolver.reverse(address);
-    if (name && !name->empty() && name->back() == '.') name->pop_back();
-    if (!name) {
-      out.push_back({kDnsReverseCheck, entry.host, Outcome::kWarn, address + " does not resolve back to a name"});
-    } else if (lowerCase(*name) != lowerCase(entry.host)) {
-      out.push_back({kDnsReverseCheck, entry.host, Outcome::kWarn, address + " resolves back to " + *name});
-    } else {
-      out.push_back({kDnsReverseCheck, entry.host, Outcome::kPass, address + " resolves back to the name"});
-    }
+CheckResult checkReverse(const std::string& host, const std::string& address, const Resolver& resolver) {
+  auto name = resolver.reverse(address);
+  if (name && !name->empty() && name->back() == '.') name->pop_back();
+  if (!name) return {kDnsReverseCheck, host, Outcome::kWarn, address + " does not resolve back to a name"};
+  if (lowerCase(*name) != lowerCase(host)) {
+    return {kDnsReverseCheck, host, Outcome::kWarn, address + " resolves back to " + *name};
   }
-  return out;
+  return {kDnsReverseCheck, host, Outcome::kPass, address + " resolves back to the name"};
 }
 
 CheckResults checkAltNames(const Inventory& inventory, const Resolver& resolver, const Addresses& resolved) {

@@ -28,12 +28,14 @@ struct Resolver {
 // What each host resolved to (hosts that did not resolve are left out).
 using Addresses = std::map<std::string, std::vector<std::string>>;
 
-// DnsForward for every distinct host, and what they resolved to.
-CheckResults checkForward(const Inventory& inventory, const Resolver& resolver, Addresses& resolved);
+// DnsForward for every distinct host, and what they resolved to; at most
+// `concurrency` lookups at once, so a slow name server costs one wait.
+CheckResults checkForward(const Inventory& inventory, const Resolver& resolver, Addresses& resolved,
+                          std::size_t concurrency = 32);
 // HostNames: malformed names, two roles naming one host, two hosts on one address.
 CheckResults checkHostNames(const Inventory& inventory, const Addresses& resolved);
-// DnsReverse for every host that resolved.
-CheckResults checkReverse(const Inventory& inventory, const Resolver& resolver, const Addresses& resolved);
+// DnsReverse for a host that resolved, from its first address.
+CheckResult checkReverse(const std::string& host, const std::string& address, const Resolver& resolver);
 // DnsAltNames for every alternative name.
 CheckResults checkAltNames(const Inventory& inventory, const Resolver& resolver, const Addresses& resolved);
 

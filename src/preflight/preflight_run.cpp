@@ -57,39 +57,7 @@ RoleMinimum minimumOf(const Inventory& inventory, const std::string& host, const
 
 }  // namespace
 
-CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& options, const PreflightHooks& hooks) {
-  Addresses resolved;
-  CheckResults results = checkForward(inventory, hooks.resolver, resolved);
-  for (auto part : {checkHostNames(inventory, resolved), checkReverse(inventory, hooks.resolver, resolved),
-                    checkAltNames(inventory, hooks.resolver, resolved)}) {
-    results.insert(results.end(), part.begin(), part.end());
-  }
-
-  // Each distinct host once: its port, then what is checked over SSH.
-  std::vector<std::string> hosts;
-  for (const auto& entry : inventory.hosts) {
-    if (std::find(hosts.begin(), hosts.end(), entry.host) == hosts.end()) hosts.push_back(entry.host);
-  }
-  std::mutex mu;
-  forEachConcurrently(hosts.size(), options.concurrency, [&](std::size_t i) {
-    const std::string& host = hosts[i];
-    CheckResults found;
-    auto it = resolved.find(host);
-    if (it == resolved.end()) {
-      found.push_back({kSshPortCheck, host, Outcome::kSkipped, "the name does not resolve"});
-    } else {
-      const std::string& address = it->second.front();
-      const auto probe = hooks.probe(address, options.access.port, options.connectTimeout);
-      found.push_back(portResult(host, address, options.access.port, probe, options.connectTimeout));
-      if (probe.state == platform::PortState::kOpen && hooks.remote) {
-        auto remote = hooks.remote(host, address, minimumOf(inventory, host, options.requirements), options);
-        found.insert(found.end(), remote.begin(), remote.end());
-      }
-    }
-    std::lock_guard lock(mu);
-    results.insert(results.end(), found.begin(), found.end());
-  });
-
+void sortResults(CheckResults& results, const Inventory& inventory) {
   auto hostIndex = [&](const std::string& host) {
     for (std::size_t i = 0; i < inventory.hosts.size(); ++i) {
       if (inventory.hosts[i].host == host) return i;
@@ -102,6 +70,62 @@ CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& op
     const auto cb = checkIndex(b.check);
     return ca != cb ? ca < cb : hostIndex(a.host) < hostIndex(b.host);
   });
+}
+
+CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& options, const PreflightHooks& hooks) {
+  Addresses resolved;
+  CheckResults results = checkForward(inventory, hooks.resolver, resolved, options.concurrency);
+  for (auto part : {checkHostNames(inventory, resolved), checkAltNames(inventory, hooks.resolver, resolved)}) {
+    results.insert(results.end(), part.begin(), part.end());
+  }
+  std::mutex mu;
+  if (hooks.found) hooks.found(results);
+
+  // Each distinct host once: its reverse name and port, then what is checked
+  // over SSH (or here, for a primary server that is this machine).
+  std::vector<std::string> hosts;
+  for (const auto& entry : inventory.hosts) {
+    if (std::find(hosts.begin(), hosts.end(), entry.host) == hosts.end()) hosts.push_back(entry.host);
+  }
+  const std::string& primary = inventory.hosts.front().host;
+  forEachConcurrently(hosts.size(), options.concurrency, [&](std::size_t i) {
+    const std::string& host = hosts[i];
+    CheckResults found;
+    auto it = resolved.find(host);
+    if (it == resolved.end()) {
+      found.push_back({kSshPortCheck, host, Outcome::kSkipped, "the name does not resolve"});
+    } else if (hooks.cancel.cancelled()) {
+      found.push_back({kSshPortCheck, host, Outcome::kSkipped, "the checks were cancelled"});
+    } else {
+      HostTarget target{host, it->second.front(), minimumOf(inventory, host, options.requirements),
+                        hooks.cancel.connection()};
+      found.push_back(checkReverse(host, target.address, hooks.resolver));
+      if (host == primary && hooks.isThisMachine && hooks.isThisMachine(host)) {
+        const std::string why = "this machine: the runner reaches it through its local transport, not SSH";
+        found.push_back({kSshPortCheck, host, Outcome::kSkipped, why});
+        found.push_back({kSshAuthCheck, host, Outcome::kSkipped, why});
+        if (hooks.local) {
+          auto local = hooks.local(target, options);
+          found.insert(found.end(), local.begin(), local.end());
+        }
+      } else {
+        const auto probe = hooks.probe(target.address, options.access.port, options.connectTimeout, target.canceller);
+        if (probe.state != platform::PortState::kOpen && hooks.cancel.cancelled()) {
+          found.push_back({kSshPortCheck, host, Outcome::kSkipped, "the checks were cancelled"});
+        } else {
+          found.push_back(portResult(host, target.address, options.access.port, probe, options.connectTimeout));
+        }
+        if (probe.state == platform::PortState::kOpen && hooks.remote) {
+          auto remote = hooks.remote(target, options);
+          found.insert(found.end(), remote.begin(), remote.end());
+        }
+      }
+    }
+    std::lock_guard lock(mu);
+    if (hooks.found) hooks.found(found);
+    results.insert(results.end(), found.begin(), found.end());
+  });
+  sortResults(results, inventory);
   return results;
 }
 

@@ -13,6 +13,7 @@
 #include "preflight/inventory.h"
 #include "preflight/name_checks.h"
 #include "preflight/remote_checks.h"
+#include "preflight/run_canceller.h"
 
 namespace otx::preflight {
 
@@ -35,21 +36,43 @@ struct PreflightOptions {
   Requirements requirements{};
 };
 
+// One host as the checks made on it see it.
+struct HostTarget {
+  std::string host;
+  std::string address;  // the first address it resolved to
+  RoleMinimum minimum;  // what its roles need, the largest of each
+  platform::ConnectionCanceller canceller;  // ended with the run
+};
+
+using HostChecks = std::function<CheckResults(const HostTarget& target, const PreflightOptions& options)>;
+
 struct PreflightHooks {
   Resolver resolver = Resolver::system();
-  std::function<platform::PortProbe(const std::string& address, int port, std::chrono::milliseconds timeout)> probe =
-      [](const std::string& address, int port, std::chrono::milliseconds timeout) {
-        return platform::probePort(address, port, timeout);
+  std::function<platform::PortProbe(const std::string& address, int port, std::chrono::milliseconds timeout,
+                                    const platform::ConnectionCanceller& canceller)>
+      probe = [](const std::string& address, int port, std::chrono::milliseconds timeout,
+                 const platform::ConnectionCanceller& canceller) {
+        return platform::probePort(address, port, timeout, canceller);
       };
-  // The checks made over SSH on a host whose port accepted a connection,
-  // given what the host's roles need (the largest of each). Unset: none are made.
-  std::function<CheckResults(const std::string& host, const std::string& address, const RoleMinimum& minimum,
-                             const PreflightOptions& options)>
-      remote{};
+  // The checks made over SSH on a host whose port accepted a connection.
+  // Unset: none are made.
+  HostChecks remote{};
+  // Whether the primary server is this machine: the runner then reaches it
+  // through its local transport, so its port and login are not checked and
+  // `local` checks it here instead. Unset: never.
+  std::function<bool(const std::string& host)> isThisMachine{};
+  HostChecks local{};
+  // Called with what is found as it is found (the name checks, then each
+  // host's), one call at a time, from the threads that check the hosts.
+  std::function<void(const CheckResults& found)> found{};
+  // Ends the run early: what is not found by then is skipped.
+  RunCanceller cancel{};
 };
 
 // The checks in the order they are listed: by check, then by the
 // inventory's order of hosts.
+void sortResults(CheckResults& results, const Inventory& inventory);
+// Every check of the inventory, sorted.
 CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& options,
                           const PreflightHooks& hooks = {});
 

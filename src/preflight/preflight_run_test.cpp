@@ -82,7 +82,7 @@ TEST(PreflightNames, FindWhatWouldFailLateAndLetThroughWhatRolesMayShare) {
       "compiler_hosts": ["c1.example.test", "c2.example.test", "not_a_name"],
       "dns_alt_names": ["qx.example.test", "lb.example.test", "gone.example.test"]})");
   const CheckResults results = runPreflight(inv, {}, {.resolver = zone.resolver(),
-                                                      .probe = [](const std::string&, int, std::chrono::milliseconds) {
+                                                      .probe = [](const std::string&, int, std::chrono::milliseconds, const platform::ConnectionCanceller&) {
                                                         return platform::PortProbe{platform::PortState::kOpen, {}};
                                                       }});
   const struct {
@@ -143,7 +143,8 @@ TEST(PreflightPorts, EachHostIsProbedOnceAndOnlyAnsweringHostsAreLoggedInTo) {
   std::mutex mu;
   PreflightHooks hooks{
       .resolver = zone.resolver(),
-      .probe = [&](const std::string& address, int port, std::chrono::milliseconds) -> platform::PortProbe {
+      .probe = [&](const std::string& address, int port, std::chrono::milliseconds,
+                   const platform::ConnectionCanceller&) -> platform::PortProbe {
         ++probes;
         EXPECT_EQ(port, 2222);
         if (address == "192.0.2.1") return {platform::PortState::kOpen, {}};
@@ -151,12 +152,12 @@ TEST(PreflightPorts, EachHostIsProbedOnceAndOnlyAnsweringHostsAreLoggedInTo) {
         if (address == "192.0.2.3") return {platform::PortState::kTimedOut, "no answer"};
         return {platform::PortState::kUnreachable, "No route to host"};
       },
-      .remote = [&](const std::string& host, const std::string&, const RoleMinimum& minimum, const PreflightOptions&) {
+      .remote = [&](const HostTarget& target, const PreflightOptions&) {
         std::lock_guard lock(mu);
-        loggedIn.push_back(host);
+        loggedIn.push_back(target.host);
         // The primary's own minimum (no node count given).
-        EXPECT_EQ(minimum.cores, Requirements{}.primary.cores);
-        return CheckResults{{kSshAuthCheck, host, Outcome::kPass, "logged in"}};
+        EXPECT_EQ(target.minimum.cores, Requirements{}.primary.cores);
+        return CheckResults{{kSshAuthCheck, target.host, Outcome::kPass, "logged in"}};
       }};
   PreflightOptions options;
   options.access.port = 2222;
@@ -194,6 +195,53 @@ TEST(PreflightPorts, EachHostIsProbedOnceAndOnlyAnsweringHostsAreLoggedInTo) {
   const Tally t = tally(results);
   EXPECT_EQ(t.failed, 3);
   EXPECT_EQ(t.passed + t.warned + t.failed + t.skipped, static_cast<int>(results.size()));
+}
+
+// A primary server that is this machine is reached by the runner without
+// SSH: it is checked here, its port and login are not. What is found is
+// reported as it is found, and all of it ends up in the result. A run
+// cancelled before the hosts' turn probes nothing.
+TEST(PreflightPorts, ThisMachineIsCheckedHereAndACancelledRunProbesNothing) {
+  Zone zone;
+  zone.forward = {{"here.example.test", {"192.0.2.1"}}, {"there.example.test", {"192.0.2.2"}}};
+  const Inventory inv = inventory(R"({"primary_host": "here.example.test", "replica_host": "there.example.test"})");
+  std::vector<std::string> probed;
+  std::size_t reported = 0;
+  PreflightHooks hooks{
+      .resolver = zone.resolver(),
+      .probe = [&](const std::string& address, int, std::chrono::milliseconds,
+                   const platform::ConnectionCanceller&) -> platform::PortProbe {
+        probed.push_back(address);
+        return {platform::PortState::kRefused, "Connection refused"};
+      },
+      .isThisMachine = [](const std::string& host) { return host == "here.example.test"; },
+      .local = [](const HostTarget& target, const PreflightOptions&) {
+        return CheckResults{{kSudoCheck, target.host, Outcome::kPass, "running as root"}};
+      },
+      .found = [&](const CheckResults& found) { reported += found.size(); }};
+  PreflightOptions options;
+  options.concurrency = 1;
+  const CheckResults results = runPreflight(inv, options, hooks);
+  EXPECT_EQ(probed, std::vector<std::string>{"192.0.2.2"});
+  EXPECT_EQ(reported, results.size());
+  for (const char* check : {kSshPortCheck, kSshAuthCheck}) {
+    const CheckResult* r = find(results, check, "here.example.test");
+    ASSERT_NE(r, nullptr) << check;
+    EXPECT_EQ(r->outcome, Outcome::kSkipped);
+    EXPECT_EQ(r->reason, "this machine: the runner reaches it through its local transport, not SSH");
+  }
+  ASSERT_NE(find(results, kSudoCheck, "here.example.test"), nullptr);
+  EXPECT_EQ(find(results, kSshPortCheck, "there.example.test")->outcome, Outcome::kFail);
+
+  probed.clear();
+  hooks.cancel.cancel();
+  const CheckResults cancelled = runPreflight(inv, options, hooks);
+  EXPECT_TRUE(probed.empty());
+  for (const char* host : {"here.example.test", "there.example.test"}) {
+    const CheckResult* r = find(cancelled, kSshPortCheck, host);
+    ASSERT_NE(r, nullptr) << host;
+    EXPECT_EQ(r->reason, "the checks were cancelled");
+  }
 }
 
 TEST(PreflightIgnore, NamedFailuresBecomeWarningsAndUnknownNamesAreRefused) {

@@ -25,30 +25,34 @@ std::string loginUser(const SshAccess& access) {
 
 }  // namespace
 
-CheckResults checkOverSsh(const std::string& host, const std::string& address, const RoleMinimum& minimum,
-                          const PreflightOptions& options) {
+CheckResults checkOverSsh(const HostTarget& target, const PreflightOptions& options) {
+  const std::string& host = target.host;
   const SshAccess& access = options.access;
   const std::string user = loginUser(access);
-  auto session = SshSession::connect({.host = address, .port = access.port, .user = user,
-                                      .timeout = options.connectTimeout});
+  if (access.password.empty() && access.privateKeyPath.empty()) {
+    return withLaterSkipped({kSshAuthCheck, host, Outcome::kWarn,
+                             "no password or private key was given (-b password=... or -b private-key=...): the run "
+                             "logs in as " + user + " with the SSH agent or default keys of this workstation, which "
+                             "these checks do not try"},
+                            "no login tried");
+  }
+  auto session = SshSession::connect(
+      {.host = target.address, .port = access.port, .user = user, .timeout = options.connectTimeout},
+      target.canceller);
   if (!session) {
     return withLaterSkipped({kSshAuthCheck, host, Outcome::kFail, "no SSH session: " + session.error().message()},
                             "no SSH session");
   }
-  const std::string hostKey = "host key " + session->hostKeyType() + " " + session->hostKeyFingerprint();
-  Status login;
-  if (!access.privateKeyPath.empty()) {
-    login = session->authenticateWithKey(access.privateKeyPath);
-  } else if (!access.password.empty()) {
-    login = session->authenticateWithPassword(access.password);
-  } else {
-    login = fail(Error("no password or private key was given (-b password=... or -b private-key=...)"));
-  }
+  const std::string key = session->hostKeyType() + " " + session->hostKeyFingerprint();
+  const std::string hostKey = "host key " + key;
+  // As the runner's arguments are made: the password, else the key.
+  const Status login = !access.password.empty() ? session->authenticateWithPassword(access.password)
+                                                : session->authenticateWithKey(access.privateKeyPath);
   if (!login) {
-    return withLaterSkipped({kSshAuthCheck, host, Outcome::kFail, login.error().message() + "; " + hostKey},
+    return withLaterSkipped({kSshAuthCheck, host, Outcome::kFail, login.error().message() + "; " + hostKey, key},
                             "no login");
   }
-  CheckResults out{{kSshAuthCheck, host, Outcome::kPass, "logged in as " + user + "; " + hostKey}};
+  CheckResults out{{kSshAuthCheck, host, Outcome::kPass, "logged in as " + user + "; " + hostKey, key}};
   const RemoteRun run = [&](const std::string& command, const std::string& input) -> Result<RemoteOutput> {
     auto ran = session->run(command, options.commandTimeout, 64 * 1024, input);
     if (!ran) return fail(ran.error());
@@ -56,7 +60,7 @@ CheckResults checkOverSsh(const std::string& host, const std::string& address, c
   };
   out.push_back(checkSudo(host, user, access.sudoPassword, run));
   out.push_back(checkPlatform(host, run, options.requirements));
-  out.push_back(checkResources(host, minimum, run, options.requirements));
+  out.push_back(checkResources(host, target.minimum, run, options.requirements));
   out.push_back(checkClock(host, run, options.requirements));
   return out;
 }

@@ -13,7 +13,10 @@
 
 namespace otx::preflight {
 
-CheckResults checkOverSsh(const std::string& host, const std::string& address, const RoleMinimum& minimum,
-                          const PreflightOptions& options);
+// The login is the one the runner makes: with the password when one is
+// given, else with the private key. With neither the runner logs in as its
+// own SSH client would (an agent, the user's default keys), which is not
+// tried here: SshAuth is a warning that says so.
+CheckResults checkOverSsh(const HostTarget& target, const PreflightOptions& options);
 
 }  // namespace otx::preflight

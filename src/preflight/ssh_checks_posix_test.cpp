@@ -25,7 +25,7 @@ TEST_F(SshSessionTest, ChecksOverARealLoginShowTheHostKeyAndReadTheHost) {
   options.access.user = otx::testing::SshdServer::userName();
   options.access.privateKeyPath = server_->clientKeyPath();
   options.access.port = server_->port();
-  const CheckResults results = checkOverSsh("qx1.example.test", "127.0.0.1", RoleMinimum{1, 0, 0}, options);
+  const CheckResults results = checkOverSsh({"qx1.example.test", "127.0.0.1", RoleMinimum{1, 0, 0}, {}}, options);
   ASSERT_EQ(results.size(), 5u);
   auto fingerprint = server_->expectedFingerprint();
   ASSERT_TRUE(fingerprint.has_value());
@@ -53,7 +53,7 @@ TEST_F(SshSessionTest, WithoutALoginTheLaterChecksAreSkippedWithTheReason) {
   options.access.port = server_->port();
   auto fingerprint = server_->expectedFingerprint();
   ASSERT_TRUE(fingerprint.has_value());
-  const CheckResults results = checkOverSsh("qx1.example.test", "127.0.0.1", {}, options);
+  const CheckResults results = checkOverSsh({"qx1.example.test", "127.0.0.1", {}, {}}, options);
   ASSERT_EQ(results.size(), 5u);
   EXPECT_EQ(results[0].outcome, Outcome::kFail);
   EXPECT_THAT(results[0].reason, HasSubstr("refused the key"));
@@ -62,6 +62,28 @@ TEST_F(SshSessionTest, WithoutALoginTheLaterChecksAreSkippedWithTheReason) {
     EXPECT_EQ(results[i].outcome, Outcome::kSkipped);
     EXPECT_EQ(results[i].reason, "no login");
   }
+}
+
+// Without a password or key the runner's own client logs in (an agent, the
+// default keys); nothing is tried here and the operator is told so. A run
+// cancelled before the host's turn opens no connection.
+TEST_F(SshSessionTest, NoCredentialsWarnAndACancelledRunConnectsNowhere) {
+  PreflightOptions options;
+  options.access.user = otx::testing::SshdServer::userName();
+  options.access.port = server_->port();
+  const CheckResults untried = checkOverSsh({"qx1.example.test", "127.0.0.1", {}, {}}, options);
+  ASSERT_EQ(untried.size(), 5u);
+  EXPECT_EQ(untried[0].outcome, Outcome::kWarn);
+  EXPECT_THAT(untried[0].reason, HasSubstr("no password or private key was given"));
+  EXPECT_EQ(untried[1].reason, "no login tried");
+
+  options.access.privateKeyPath = server_->clientKeyPath();
+  RunCanceller cancel;
+  cancel.cancel();
+  const CheckResults cancelled = checkOverSsh({"qx1.example.test", "127.0.0.1", {}, cancel.connection()}, options);
+  ASSERT_EQ(cancelled.size(), 5u);
+  EXPECT_EQ(cancelled[0].outcome, Outcome::kFail);
+  EXPECT_THAT(cancelled[0].reason, HasSubstr("cancelled"));
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "preflight/local_checks.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace otx::preflight {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+TEST(LocalChecks, CommandsRunHereWithinTheirTime) {
+  auto said = runHere("echo one; echo two >&2; exit 3", {}, 5s);
+  ASSERT_TRUE(said.has_value()) << said.error().message();
+  EXPECT_EQ(said->output, "one\n");  // standard output only
+  EXPECT_EQ(said->exitStatus, 3);
+
+  auto slow = runHere("sleep 30", {}, 200ms);
+  ASSERT_FALSE(slow.has_value());
+  EXPECT_THAT(slow.error().message(), HasSubstr("did not end within 200 ms"));
+
+  auto withInput = runHere("cat", "secret\n", 5s);
+  ASSERT_FALSE(withInput.has_value());
+  EXPECT_THAT(withInput.error().message(), ::testing::Not(HasSubstr("secret")));
+}
+
+// This machine, checked as the primary server it would be: every check
+// reads what it reports, and the clock agrees with itself.
+TEST(LocalChecks, ThisMachineIsReadWithTheRemoteChecksCommands) {
+  PreflightOptions options;
+  const CheckResults results = checkLocally({"here.example.test", "127.0.0.1", RoleMinimum{1, 0, 0}, {}}, options);
+  ASSERT_EQ(results.size(), 4u);
+  const char* checks[] = {kSudoCheck, kPlatformCheck, kResourcesCheck, kClockCheck};
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    EXPECT_EQ(results[i].check, checks[i]);
+    EXPECT_EQ(results[i].host, "here.example.test");
+    EXPECT_NE(results[i].outcome, Outcome::kSkipped) << results[i].reason;
+  }
+  EXPECT_EQ(results[2].outcome, Outcome::kPass) << results[2].reason;
+  EXPECT_EQ(results[3].outcome, Outcome::kPass) << results[3].reason;
+  EXPECT_THAT(results[1].reason, ::testing::Not(HasSubstr("unknown")));
+}
+
+}  // namespace
+}  // namespace otx::preflight
