@@ -70,6 +70,8 @@ class ScreenFrame {
   }
 
   const KeyMap& keys() const { return options_.keys; }
+  // For a screen whose keys change with what it shows.
+  void setKeys(KeyMap keys) { options_.keys = std::move(keys); }
   bool matches(Control c, const tea::Msg& msg) const;
 
   // The help page while it shows, else the framed screen: title, body and

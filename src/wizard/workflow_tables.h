@@ -60,6 +60,20 @@ struct ConditionHooks {
   static ConditionHooks real();
 };
 
+// Names of the steps screens jump to (GoToScreenMsg).
+// The step that asks for SSH access (both workflows): where going back from
+// the discovered installation lands, after the upgrade workflow restarts.
+inline constexpr const char* kSshAccessStepName = "sshcredentials";
+// The steps that ask for each host: where a check that found the answer at
+// fault leads back to.
+inline constexpr const char* kPrimaryServerStepName = "primaryServer";
+inline constexpr const char* kAltDnsStepName = "altDns";
+inline constexpr const char* kPrimaryReplicaStepName = "primaryReplica";
+inline constexpr const char* kDatabaseStepName = "database";
+inline constexpr const char* kDatabaseReplicaStepName = "databaseReplica";
+inline constexpr const char* kCompilerHostsStepName = "compilerHosts";
+inline constexpr const char* kUpgradePrimaryServerStepName = "upgradePrimaryServer";
+
 // One row of a table.
 struct StepRow {
   ScreenId screen;

@@ -49,7 +49,10 @@ PtyDriver::Options WizardE2eTest::wizard(const std::string& scenario, int cols, 
   o.workdir = work_.string();
   o.env = {{"PATH", sourceDir() + "/tools/sarvik-sim:" + envOr("PATH", "/usr/bin:/bin")},
            {"XDG_CONFIG_HOME", configHome_.string()},
-           {"SARVIK_SIM_JOURNAL", (work_ / "journal.jsonl").string()}};
+           {"SARVIK_SIM_JOURNAL", (work_ / "journal.jsonl").string()},
+           // The walks start their runs from the review at once; the
+           // preflight's own tests turn its checks on.
+           {"OTX_WIZARD_PREFLIGHT", "off"}};
   if (!scenario.empty()) o.env.emplace_back("SARVIK_SIM_SCENARIO", scenario);
   return o;
 }

@@ -30,6 +30,7 @@
 #include "wizard/screens/runner_install/install_sarvik_failed.h"
 #include "wizard/screens/screen_set.h"
 #include "wizard/screens/screen_test_util.h"
+#include "wizard/screens/preflight/preflight_screen.h"
 #include "wizard/screens/upgrade/cant_upgrade.h"
 #include "wizard/screens/upgrade/fetch_install_details.h"
 #include "wizard/screens/upgrade/convert_progress.h"
@@ -156,6 +157,17 @@ tea::Model discoveryAfterItsRun() {
   return *h.as<tea::Model>();
 }
 
+// The preflight checks once they have ended, with `results`.
+tea::Model preflightAfterItsChecks(preflight::CheckResults results) {
+  PreflightChecks checks = [results](const preflight::Inventory&, const preflight::PreflightOptions&,
+                                     std::function<void(const preflight::CheckResults&)>, preflight::RunCanceller) {
+    return results;
+  };
+  Headless<tea::Model> h(tea::Model(PreflightScreen(Mode::kInstall, checks)));
+  h.init().send(ReceiveDataMsg{filledStore()});
+  return *h.as<tea::Model>();
+}
+
 std::vector<Probe> everyScreen() {
   std::vector<Probe> out;
   const auto lines = runOutput();
@@ -195,6 +207,14 @@ std::vector<Probe> everyScreen() {
   out.push_back({"retry install", tea::Model(RetryRun(Mode::kInstall))});
   out.push_back({"retry upgrade", tea::Model(RetryRun(Mode::kUpgrade))});
   out.push_back({"runner installation failed", tea::Model(InstallSarvikFailed(lines, "log", Mode::kInstall))});
+  preflight::CheckResults results;
+  for (int i = 1; i <= 40; ++i) {
+    results.push_back({preflight::kSshPortCheck, "compiler" + std::to_string(i) + ".example.test",
+                       preflight::Outcome::kPass, "port 22 accepts connections"});
+  }
+  out.push_back({"preflight, passed", preflightAfterItsChecks(results)});
+  results.push_back({preflight::kSudoCheck, "qx1.example.test", preflight::Outcome::kFail, "no sudo"});
+  out.push_back({"preflight, failed", preflightAfterItsChecks(results)});
   return out;
 }
 

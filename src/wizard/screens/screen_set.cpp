@@ -17,6 +17,7 @@
 // Version, download mode and summary screens.
 #include "wizard/screens/planning/download_mode.h"
 #include "wizard/screens/planning/summary.h"
+#include "wizard/screens/preflight/preflight_screen.h"
 #include "wizard/screens/planning/version.h"
 // The install run.
 #include "wizard/screens/run/install_progress.h"
@@ -66,7 +67,10 @@ ScreenSource stepScreens() {
       // Version, download mode and summary screens.
       case ScreenId::kVersion: return tea::Model(VersionScreen(mode));
       case ScreenId::kDownloadMode: return tea::Model(DownloadMode(mode));
-      case ScreenId::kSummary: return tea::Model(Summary(mode));
+      case ScreenId::kSummary: {
+        if (!wizardPreflightEnabled()) return tea::Model(Summary(mode));
+        return tea::Model(Summary(mode, [mode] { return tea::Model(PreflightScreen(mode, systemPreflightChecks())); }));
+      }
       // The install run.
       case ScreenId::kInstallProgress: return tea::Model(installProgressScreen());
       // SSH key file picker and runner installation screens.

@@ -23,6 +23,7 @@ const std::array<Binding, kControlCount>& controls() {
       Binding({"ctrl+d"}, {"CTRL+D:", "show details"}),
       Binding({"esc"}, {"ESC:", "return"}),
       Binding({"ctrl+c"}, {"CTRL+C:", "exit"}),
+      Binding({"ctrl+y"}, {"CTRL+Y:", "start anyway"}),
   };
   return table;
 }

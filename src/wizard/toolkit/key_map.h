@@ -32,8 +32,8 @@
 namespace otx::wizard {
 
 enum class Control { kBlank, kUpDownNav, kTabNav, kScroll, kContinue, kNext, kBrowse, kBack, kExit, kRetry,
-                     kWarning, kDetails, kReturn, kInterrupt };
-inline constexpr int kControlCount = 14;
+                     kWarning, kDetails, kReturn, kInterrupt, kStartAnyway };
+inline constexpr int kControlCount = 15;
 
 // The binding of a control, with its key help ("CTRL+B:", "back").
 const ui::Binding& controlBinding(Control c);

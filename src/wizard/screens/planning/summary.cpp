@@ -99,8 +99,9 @@ std::string upgradeSummary(const Values& values) {
   return out;
 }
 
-Summary::Summary(Mode mode)
+Summary::Summary(Mode mode, std::function<tea::Model()> preflight)
     : mode_(mode),
+      preflight_(std::move(preflight)),
       frame_({.title = planningTitle(mode, std::string("Review and ") + modeWord(mode)),
               .helpPage = mode == Mode::kInstall ? "summary.md" : "summaryUpgrade.md",
               .keys = createKeyMap({Control::kScroll, Control::kBack, Control::kExit}).withHidden({Control::kContinue}),
@@ -148,7 +149,9 @@ tea::Next Summary::update(const tea::Msg& msg) {
     return tea::stay(tea::clearScreen());
   }
   // ENTER is not in the key help (the text says to press it) but starts the run.
-  if (frame_.matches(Control::kContinue, msg)) return tea::stay(nextScreenCmd());
+  if (frame_.matches(Control::kContinue, msg)) {
+    return tea::stay(preflight_ ? gotoSubscreenCmd(preflight_()) : nextScreenCmd());
+  }
   if (frame_.matches(Control::kBack, msg)) return tea::stay(saveThen(frame_.save({}), prevScreenCmd()));
   if (frame_.matches(Control::kExit, msg)) return tea::stay(goToWarningScreenCmd());
   return tea::stay(box_.update(msg));

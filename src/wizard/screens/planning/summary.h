@@ -1,8 +1,10 @@
 #pragma once
 // The review before a run: what the operator chose, one "label: value" line
 // each, in a scrolling box, and how long the run usually takes. ENTER starts
-// the next step (the run, or first the task runner's installation).
+// the next step (the run, or first the task runner's installation); when the
+// screen is given the preflight checks, ENTER shows them first, over it.
 
+#include <functional>
 #include <string>
 
 #include "tea/model.h"
@@ -20,7 +22,8 @@ std::string upgradeSummary(const Values& values);
 
 class Summary {
  public:
-  explicit Summary(Mode mode);
+  // `preflight` builds the checks' screen; unset: ENTER goes on at once.
+  explicit Summary(Mode mode, std::function<tea::Model()> preflight = {});
 
   tea::Cmd init();
   tea::Next update(const tea::Msg& msg);
@@ -33,6 +36,7 @@ class Summary {
   std::string below() const;
 
   Mode mode_;
+  std::function<tea::Model()> preflight_;
   ScreenFrame frame_;
   std::string summary_;
   ui::Viewport box_;

@@ -4,12 +4,9 @@
 
 #include "tea/cmd.h"
 #include "wizard/screens/choice_screen.h"
+#include "wizard/workflow_tables.h"
 
 namespace otx::wizard {
-
-// The upgrade workflow's step that asks for SSH access: where going back
-// from the discovered installation lands, after the workflow restarts.
-inline constexpr const char* kSshAccessStepName = "sshcredentials";
 
 // In order: the workflow restarts, then the SSH access step shows.
 tea::Cmd backToSshAccessCmd();

@@ -1,0 +1,198 @@
+#include "wizard/screens/preflight/preflight_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/terminal_text.h"
+#include "ui/text.h"
+#include "ui/theme.h"
+
+namespace otx::wizard {
+namespace {
+
+using preflight::CheckResult;
+using preflight::CheckResults;
+using preflight::Outcome;
+
+struct Column {
+  const char* check;
+  const char* header;
+};
+// DnsAltNames shares the DNS column: it is the only check of an alternative name.
+constexpr std::array<Column, 9> kColumns = {{{preflight::kHostNamesCheck, "Name"},
+                                             {preflight::kDnsForwardCheck, "DNS"},
+                                             {preflight::kDnsReverseCheck, "Rev"},
+                                             {preflight::kSshPortCheck, "Port"},
+                                             {preflight::kSshAuthCheck, "Login"},
+                                             {preflight::kSudoCheck, "Sudo"},
+                                             {preflight::kPlatformCheck, "OS"},
+                                             {preflight::kResourcesCheck, "Room"},
+                                             {preflight::kClockCheck, "Clock"}}};
+constexpr int kCellWidth = 6;
+constexpr int kMinHostWidth = 12;
+
+std::string shown(std::string_view text) { return oneLineForTerminal(text); }
+
+// The worst outcome found for `check` on `host`: a host with two roles has
+// two HostNames rows.
+std::optional<Outcome> worst(const CheckResults& found, std::string_view check, const std::string& host) {
+  std::optional<Outcome> out;
+  auto rank = [](Outcome o) {
+    switch (o) {
+      case Outcome::kFail: return 3;
+      case Outcome::kWarn: return 2;
+      case Outcome::kPass: return 1;
+      case Outcome::kSkipped: return 0;
+    }
+    return 0;
+  };
+  for (const auto& r : found) {
+    if (r.check != check || r.host != host) continue;
+    if (!out || rank(r.outcome) > rank(*out)) out = r.outcome;
+  }
+  return out;
+}
+
+std::string mark(Outcome outcome) {
+  const auto& theme = ui::theme();
+  switch (outcome) {
+    case Outcome::kPass: return theme.success.render(ui::padRight("✓", kCellWidth));
+    case Outcome::kWarn: return theme.caution.render(ui::padRight("!", kCellWidth));
+    case Outcome::kFail: return theme.error.render(ui::padRight("✗", kCellWidth));
+    case Outcome::kSkipped: break;
+  }
+  return theme.dim.render(ui::padRight("–", kCellWidth));
+}
+
+std::string row(const std::string& label, const std::string& role, int hostWidth,
+                const std::function<std::string(const Column&)>& cell) {
+  // One blank at least between the label and the first cell.
+  std::string name = ui::truncate(shown(label), hostWidth - 1, "…");
+  const int room = hostWidth - 1 - ui::displayWidth(name);
+  std::string roleText = room > 3 ? ui::truncate(" " + role, room, "…") : "";
+  std::string out =
+      name + ui::theme().dim.render(roleText) + ui::repeat(" ", room + 1 - ui::displayWidth(roleText));
+  for (const auto& column : kColumns) out += cell(column);
+  return out;
+}
+
+// `text` wrapped to `width` under a two-cell indent.
+std::string indented(const std::string& text, int width) {
+  const std::string wrapped = ui::wrap(text, std::max(width - 2, 10));
+  std::string out;
+  for (auto line : ui::splitLines(wrapped)) out += "  " + std::string(line) + "\n";
+  return out;
+}
+
+std::string section(const CheckResults& results, Outcome outcome, const std::string& heading, const std::string& sign,
+                    const ui::Style& style, int width) {
+  std::string out;
+  int count = 0;
+  for (const auto& r : results) {
+    if (r.outcome != outcome) continue;
+    ++count;
+    out += style.render(sign) + " " + r.check + " · " + shown(r.host) + "\n" + indented(shown(r.reason), width);
+  }
+  if (count == 0) return {};
+  return style.render(heading + " (" + std::to_string(count) + ")") + "\n" + out + "\n";
+}
+
+}  // namespace
+
+std::string preflightGrid(const preflight::Inventory& inventory, const CheckResults& found, const std::string& pending,
+                          int width) {
+  const int hostWidth = std::max(width - static_cast<int>(kColumns.size()) * kCellWidth, kMinHostWidth);
+  const auto& theme = ui::theme();
+  std::string out = ui::padRight("Host", hostWidth);
+  for (const auto& column : kColumns) out += ui::padRight(column.header, kCellWidth);
+  out = theme.label.render(out) + "\n";
+
+  auto cellOf = [&](const std::optional<Outcome>& outcome) {
+    if (outcome) return mark(*outcome);
+    return pending.empty() ? ui::repeat(" ", kCellWidth) : theme.dim.render(ui::padRight(pending, kCellWidth));
+  };
+  std::vector<std::string> seen;
+  for (const auto& entry : inventory.hosts) {
+    if (std::find(seen.begin(), seen.end(), entry.host) != seen.end()) continue;
+    seen.push_back(entry.host);
+    out += row(entry.host, std::string(preflight::roleName(entry.role)), hostWidth,
+               [&](const Column& column) { return cellOf(worst(found, column.check, entry.host)); }) +
+           "\n";
+  }
+  for (const auto& name : inventory.dnsAltNames) {
+    out += row(name, "alt name", hostWidth,
+               [&](const Column& column) {
+                 if (std::string_view(column.check) != preflight::kDnsForwardCheck) return ui::repeat(" ", kCellWidth);
+                 return cellOf(worst(found, preflight::kDnsAltNamesCheck, name));
+               }) +
+           "\n";
+  }
+  return out;
+}
+
+std::string preflightFindings(const CheckResults& results, int width) {
+  const auto& theme = ui::theme();
+  std::string out = section(results, Outcome::kFail, "Failed", "✗", theme.error, width) +
+                    section(results, Outcome::kWarn, "Warnings", "!", theme.caution, width);
+  std::string keys;
+  for (const auto& r : results) {
+    if (r.check != preflight::kSshAuthCheck || r.hostKey.empty()) continue;
+    keys += "  " + shown(r.host) + "\n" + indented(shown(r.hostKey), width);
+  }
+  if (!keys.empty()) {
+    out += theme.label.render("Host keys") + "\n" +
+           ui::wrap("Compare each with the host's own (ssh-keygen -lf on its public host key): a key you do not "
+                    "recognise is another machine answering under that name.",
+                    std::max(width, 10)) +
+           "\n" + keys;
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::optional<AnswerAtFault> answerAtFault(const preflight::Inventory& inventory, const CheckResults& results,
+                                           Mode mode) {
+  using preflight::Role;
+  auto firstFailure = std::find_if(results.begin(), results.end(),
+                                   [](const CheckResult& r) { return r.outcome == Outcome::kFail; });
+  if (firstFailure == results.end()) return std::nullopt;
+  const std::string& check = firstFailure->check;
+  if (check == preflight::kSshAuthCheck || check == preflight::kSudoCheck) {
+    return AnswerAtFault{kSshAccessStepName, "the SSH access"};
+  }
+  if (check == preflight::kDnsAltNamesCheck) {
+    if (mode != Mode::kInstall) return std::nullopt;
+    return AnswerAtFault{kAltDnsStepName, "the DNS alternative names"};
+  }
+  if (check != preflight::kHostNamesCheck && check != preflight::kDnsForwardCheck &&
+      check != preflight::kDnsReverseCheck && check != preflight::kSshPortCheck) {
+    return std::nullopt;
+  }
+  for (const auto& entry : inventory.hosts) {
+    if (entry.host != firstFailure->host) continue;
+    if (mode == Mode::kUpgrade) {
+      // Only the primary server is an answer of the upgrade; the other hosts were discovered.
+      if (entry.role == Role::kPrimary) return AnswerAtFault{kUpgradePrimaryServerStepName, "the primary server"};
+      return std::nullopt;
+    }
+    switch (entry.role) {
+      case Role::kPrimary: return AnswerAtFault{kPrimaryServerStepName, "the primary server"};
+      case Role::kReplica: return AnswerAtFault{kPrimaryReplicaStepName, "the primary server replica"};
+      case Role::kPrimaryPostgresql: return AnswerAtFault{kDatabaseStepName, "the database server"};
+      case Role::kReplicaPostgresql: return AnswerAtFault{kDatabaseReplicaStepName, "the database server replica"};
+      case Role::kCompiler: return AnswerAtFault{kCompilerHostsStepName, "the compiler hosts"};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string failedChecks(const CheckResults& results) {
+  std::string out;
+  for (const auto& r : results) {
+    if (r.outcome != Outcome::kFail) continue;
+    out += (out.empty() ? "" : ", ") + r.check + " (" + shown(r.host) + ")";
+  }
+  return out;
+}
+
+}  // namespace otx::wizard
