@@ -108,6 +108,9 @@ TEST_F(PreflightScreenTest, AFailureNeedsASecondConfirmationAndBackLeadsToTheAns
                           "port 22 of 192.0.2.9 did not answer within 5 s"});
   fake.results.push_back({preflight::kDnsReverseCheck, "qx1.example.test", Outcome::kWarn,
                           "192.0.2.1 resolves back to other.example.test"});
+  for (const char* check : {preflight::kPlatformCheck, preflight::kSudoCheck}) {
+    fake.results.push_back({check, "c2.example.test", Outcome::kSkipped, "no SSH session"});
+  }
   preflight::sortResults(fake.results, *preflight::inventoryOf(R"({"primary_host": "qx1.example.test",
       "compiler_hosts": ["c1.example.test", "c2.example.test"]})"));
   Headless<PreflightScreen> h(PreflightScreen(Mode::kInstall, fake.checks()));
@@ -117,6 +120,9 @@ TEST_F(PreflightScreenTest, AFailureNeedsASecondConfirmationAndBackLeadsToTheAns
   EXPECT_TRUE(shows(view, "Failed (1)"));
   EXPECT_TRUE(shows(view, "SshPort · c2.example.test"));
   EXPECT_TRUE(shows(view, "Warnings (1)"));
+  h.key("pgdown");
+  EXPECT_TRUE(shows(h.view(), "Skipped (2)")) << h.view();
+  EXPECT_TRUE(shows(h.view(), "Sudo, Platform · c2.example.test")) << h.view();
   EXPECT_TRUE(showsWrapped(view, "Press CTRL+B to go back to the compiler hosts"));
 
   h.key("enter");
@@ -175,25 +181,29 @@ TEST(PreflightTable, TheAnswerAtFaultIsTheStepThatAskedForIt) {
   EXPECT_FALSE(answerAtFault(inventory, passing({"qx1.example.test"}), Mode::kInstall).has_value());
 }
 
-// While the checks run, the cells not found yet show the spinner's frame;
-// a host with two roles shows the worse of its rows; an alternative name has
-// only its DNS cell.
+// While the checks run, the cells not found yet show the spinner's frame,
+// until the host's own checks are in (its port among them): what is missing
+// then will not come. A host with two roles shows the worse of its rows; an
+// alternative name has only its DNS cell.
 TEST(PreflightTable, TheGridShowsWhatIsFoundAndMarksWhatIsPending) {
   auto inventory = *preflight::inventoryOf(R"({"primary_host": "qx1.example.test",
-      "primary_postgresql_host": "qx1.example.test", "dns_alt_names": ["qx.example.test"]})");
-  const CheckResults found{{preflight::kHostNamesCheck, "qx1.example.test", Outcome::kPass, "fine"},
+      "primary_postgresql_host": "qx1.example.test", "compiler_hosts": ["c1.example.test"],
+      "dns_alt_names": ["qx.example.test"]})");
+  const CheckResults found{{preflight::kSshPortCheck, "c1.example.test", Outcome::kFail, "refused"},
+                           {preflight::kHostNamesCheck, "qx1.example.test", Outcome::kPass, "fine"},
                            {preflight::kHostNamesCheck, "qx1.example.test", Outcome::kFail, "twice"},
                            {preflight::kDnsForwardCheck, "qx1.example.test", Outcome::kWarn, "slow"}};
   const std::string grid = otx::testing::stripAnsi(preflightGrid(inventory, found, "@@", 80));
   const auto lines = ui::splitLines(grid);
-  ASSERT_GE(lines.size(), 3u);
+  ASSERT_GE(lines.size(), 4u);
   EXPECT_THAT(std::string(lines[0]), HasSubstr("Host"));
   EXPECT_THAT(std::string(lines[0]), HasSubstr("Clock"));
   const std::string primary(lines[1]);
   EXPECT_THAT(primary, HasSubstr("qx1.example.test primary"));
   EXPECT_THAT(primary, HasSubstr(" ✗     !     @@"));
   EXPECT_EQ(ui::displayWidth(primary), 80);
-  const std::string alt(lines[2]);
+  EXPECT_EQ(std::string(lines[2]).find('@'), std::string::npos) << lines[2];
+  const std::string alt(lines[3]);
   EXPECT_THAT(alt, HasSubstr("qx.example.test alt name"));
   EXPECT_EQ(std::count(alt.begin(), alt.end(), '@'), 2);
 

@@ -97,6 +97,36 @@ std::string section(const CheckResults& results, Outcome outcome, const std::str
   return style.render(heading + " (" + std::to_string(count) + ")") + "\n" + out + "\n";
 }
 
+// The checks skipped, those of one host for one reason together ("Sudo,
+// Platform · c1.example.test: no login").
+std::string skippedSection(const CheckResults& results, int width) {
+  struct Group {
+    std::string host;
+    std::string reason;
+    std::string checks;
+  };
+  std::vector<Group> groups;
+  int count = 0;
+  for (const auto& r : results) {
+    if (r.outcome != Outcome::kSkipped) continue;
+    ++count;
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const Group& g) { return g.host == r.host && g.reason == r.reason; });
+    if (it == groups.end()) {
+      groups.push_back({r.host, r.reason, r.check});
+    } else {
+      it->checks += ", " + r.check;
+    }
+  }
+  if (count == 0) return {};
+  const auto& dim = ui::theme().dim;
+  std::string out = dim.render("Skipped (" + std::to_string(count) + ")") + "\n";
+  for (const auto& g : groups) {
+    out += dim.render("–") + " " + g.checks + " · " + shown(g.host) + "\n" + indented(shown(g.reason), width);
+  }
+  return out + "\n";
+}
+
 }  // namespace
 
 std::string preflightGrid(const preflight::Inventory& inventory, const CheckResults& found, const std::string& pending,
@@ -107,23 +137,32 @@ std::string preflightGrid(const preflight::Inventory& inventory, const CheckResu
   for (const auto& column : kColumns) out += ui::padRight(column.header, kCellWidth);
   out = theme.label.render(out) + "\n";
 
-  auto cellOf = [&](const std::optional<Outcome>& outcome) {
+  auto cellOf = [&](const std::optional<Outcome>& outcome, bool waiting) {
     if (outcome) return mark(*outcome);
-    return pending.empty() ? ui::repeat(" ", kCellWidth) : theme.dim.render(ui::padRight(pending, kCellWidth));
+    return pending.empty() || !waiting ? ui::repeat(" ", kCellWidth)
+                                       : theme.dim.render(ui::padRight(pending, kCellWidth));
+  };
+  // A host's own checks come in together, its port among them: once that is
+  // in, a check it lacks will not come (an earlier one stopped it).
+  auto hostDone = [&](const std::string& host) {
+    return std::any_of(found.begin(), found.end(), [&](const CheckResult& r) {
+      return r.host == host && r.check == preflight::kSshPortCheck;
+    });
   };
   std::vector<std::string> seen;
   for (const auto& entry : inventory.hosts) {
     if (std::find(seen.begin(), seen.end(), entry.host) != seen.end()) continue;
     seen.push_back(entry.host);
+    const bool waiting = !hostDone(entry.host);
     out += row(entry.host, std::string(preflight::roleName(entry.role)), hostWidth,
-               [&](const Column& column) { return cellOf(worst(found, column.check, entry.host)); }) +
+               [&](const Column& column) { return cellOf(worst(found, column.check, entry.host), waiting); }) +
            "\n";
   }
   for (const auto& name : inventory.dnsAltNames) {
     out += row(name, "alt name", hostWidth,
                [&](const Column& column) {
                  if (std::string_view(column.check) != preflight::kDnsForwardCheck) return ui::repeat(" ", kCellWidth);
-                 return cellOf(worst(found, preflight::kDnsAltNamesCheck, name));
+                 return cellOf(worst(found, preflight::kDnsAltNamesCheck, name), true);
                }) +
            "\n";
   }
@@ -134,6 +173,7 @@ std::string preflightFindings(const CheckResults& results, int width) {
   const auto& theme = ui::theme();
   std::string out = section(results, Outcome::kFail, "Failed", "✗", theme.error, width) +
                     section(results, Outcome::kWarn, "Warnings", "!", theme.caution, width);
+  out += skippedSection(results, width);
   std::string keys;
   for (const auto& r : results) {
     if (r.check != preflight::kSshAuthCheck || r.hostKey.empty()) continue;

@@ -20,7 +20,8 @@ std::string preflightGrid(const preflight::Inventory& inventory, const preflight
                           const std::string& pending, int width);
 
 // The failures, then the warnings, each with its reason wrapped to `width`,
-// then the host keys; empty when there is nothing to read.
+// then what was skipped and why, then the host keys; empty when there is
+// nothing to read.
 std::string preflightFindings(const preflight::CheckResults& results, int width);
 
 // Where the first failure leads back to: the step with the answer at fault,
