@@ -67,6 +67,10 @@ CheckResult checkSudo(const std::string& host, const std::string& user, const st
   auto plain = run("sudo -n true", {});
   if (!plain) return failed(kSudoCheck, host, plain.error());
   if (plain->exitStatus == 0) return {kSudoCheck, host, Outcome::kPass, user + " may use sudo without a password"};
+  // The shell's status for a command it cannot find.
+  if (plain->exitStatus == 127) {
+    return {kSudoCheck, host, Outcome::kFail, "sudo is not installed, so " + user + " cannot act as root"};
+  }
   if (sudoPassword.empty()) {
     return {kSudoCheck, host, Outcome::kFail,
             user + " cannot use sudo without a password, and no sudo password was given"};

@@ -118,6 +118,13 @@ TEST(RemoteChecks, SudoIsTriedWithoutThenWithThePasswordOnStandardInputOnly) {
     for (const auto& [command, input] : host.sent) EXPECT_EQ(command.find("S3cret"), std::string::npos) << command;
   }
   {
+    FakeHost host;  // no sudo on the host: the shell cannot find it
+    host.answers["sudo -n"] = {127, ""};
+    const CheckResult r = checkSudo("qx1", "admin", "S3cret-pw", host.run());
+    EXPECT_EQ(r.reason, "sudo is not installed, so admin cannot act as root");
+    EXPECT_EQ(host.sent.size(), 1u);  // and the password is not sent
+  }
+  {
     FakeHost host;  // the connection is gone
     const CheckResult r = checkSudo("qx1", "admin", "", host.run());
     EXPECT_EQ(r.outcome, Outcome::kFail);
