@@ -27,6 +27,15 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${otx_headers
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 INTERFACE "${otx_headers}")
 
+# libssh for the SSH checks, linked statically with its crypto, mbedTLS; they
+# reach sockets through Winsock and randomness through CryptoAPI and CNG.
+add_library(otx_libssh INTERFACE)
+target_include_directories(otx_libssh INTERFACE "${otx_headers}")
+target_compile_definitions(otx_libssh INTERFACE LIBSSH_STATIC)
+target_link_libraries(otx_libssh INTERFACE "${OTX_WINDOWS_DEPS}/lib/libssh.a" "${OTX_WINDOWS_DEPS}/lib/libmbedtls.a"
+                      "${OTX_WINDOWS_DEPS}/lib/libmbedx509.a" "${OTX_WINDOWS_DEPS}/lib/libmbedcrypto.a"
+                      ws2_32 iphlpapi bcrypt advapi32 Threads::Threads)
+
 # What the platform layer calls: CNG, WinHTTP, WinVerifyTrust and certificate
 # names, DPAPI, sockets and name lookups, shell and process-status helpers.
 set(OTX_WINDOWS_SYSTEM_LIBS bcrypt winhttp wintrust crypt32 ws2_32 shell32 advapi32 userenv)

@@ -23,6 +23,10 @@ struct PortProbe {
   std::string detail;  // the system's words for anything but kOpen
 };
 
+// What a connect that failed with `error` (connectTcp's) says of the port;
+// `timeout` is the time it was allowed.
+PortProbe portProbeOf(const Error& error, std::chrono::milliseconds timeout);
+
 // `address` is numeric ("192.0.2.7", "2001:db8::1") or a name; `port` 1 to
 // 65535. `canceller` ends a probe in progress from another thread.
 PortProbe probePort(const std::string& address, int port, std::chrono::milliseconds timeout,

@@ -109,14 +109,16 @@ CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& op
           found.insert(found.end(), local.begin(), local.end());
         }
       } else {
-        const auto probe = hooks.probe(target.address, options.access.port, options.connectTimeout, target.canceller);
-        if (probe.state != platform::PortState::kOpen && hooks.cancel.cancelled()) {
+        auto connection = hooks.connect(target.address, options.access.port, options.connectTimeout, target.canceller);
+        const auto probe = connection ? platform::PortProbe{platform::PortState::kOpen, {}}
+                                      : platform::portProbeOf(connection.error(), options.connectTimeout);
+        if (!connection && hooks.cancel.cancelled()) {
           found.push_back({kSshPortCheck, host, Outcome::kSkipped, "the checks were cancelled"});
         } else {
           found.push_back(portResult(host, target.address, options.access.port, probe, options.connectTimeout));
         }
-        if (probe.state == platform::PortState::kOpen && hooks.remote) {
-          auto remote = hooks.remote(target, options);
+        if (connection && hooks.remote) {
+          auto remote = hooks.remote(target, options, std::move(*connection));
           found.insert(found.end(), remote.begin(), remote.end());
         }
       }

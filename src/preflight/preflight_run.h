@@ -48,15 +48,20 @@ using HostChecks = std::function<CheckResults(const HostTarget& target, const Pr
 
 struct PreflightHooks {
   Resolver resolver = Resolver::system();
-  std::function<platform::PortProbe(const std::string& address, int port, std::chrono::milliseconds timeout,
-                                    const platform::ConnectionCanceller& canceller)>
-      probe = [](const std::string& address, int port, std::chrono::milliseconds timeout,
-                 const platform::ConnectionCanceller& canceller) {
-        return platform::probePort(address, port, timeout, canceller);
+  // Opens the connection SshPort is about; the checks over SSH then log in
+  // over that same connection, so a host sees one connection, not two.
+  std::function<Result<platform::TcpConnection>(const std::string& address, int port,
+                                                std::chrono::milliseconds timeout,
+                                                const platform::ConnectionCanceller& canceller)>
+      connect = [](const std::string& address, int port, std::chrono::milliseconds timeout,
+                   const platform::ConnectionCanceller& canceller) {
+        return platform::connectTcp(address, port, timeout, canceller);
       };
-  // The checks made over SSH on a host whose port accepted a connection.
-  // Unset: none are made.
-  HostChecks remote{};
+  // The checks made over SSH on a host whose port accepted the connection,
+  // given that connection. Unset: none are made.
+  std::function<CheckResults(const HostTarget& target, const PreflightOptions& options,
+                             platform::TcpConnection connection)>
+      remote{};
   // Whether the primary server is this machine: the runner then reaches it
   // through its local transport, so its port and login are not checked and
   // `local` checks it here instead. Unset: never.

@@ -82,8 +82,9 @@ TEST(PreflightNames, FindWhatWouldFailLateAndLetThroughWhatRolesMayShare) {
       "compiler_hosts": ["c1.example.test", "c2.example.test", "not_a_name"],
       "dns_alt_names": ["qx.example.test", "lb.example.test", "gone.example.test"]})");
   const CheckResults results = runPreflight(inv, {}, {.resolver = zone.resolver(),
-                                                      .probe = [](const std::string&, int, std::chrono::milliseconds, const platform::ConnectionCanceller&) {
-                                                        return platform::PortProbe{platform::PortState::kOpen, {}};
+                                                      .connect = [](const std::string&, int, std::chrono::milliseconds,
+                                                                   const platform::ConnectionCanceller&) {
+                                                        return Result<platform::TcpConnection>(platform::TcpConnection{});
                                                       }});
   const struct {
     const char* check;
@@ -143,16 +144,16 @@ TEST(PreflightPorts, EachHostIsProbedOnceAndOnlyAnsweringHostsAreLoggedInTo) {
   std::mutex mu;
   PreflightHooks hooks{
       .resolver = zone.resolver(),
-      .probe = [&](const std::string& address, int port, std::chrono::milliseconds,
-                   const platform::ConnectionCanceller&) -> platform::PortProbe {
+      .connect = [&](const std::string& address, int port, std::chrono::milliseconds,
+                     const platform::ConnectionCanceller&) -> Result<platform::TcpConnection> {
         ++probes;
         EXPECT_EQ(port, 2222);
-        if (address == "192.0.2.1") return {platform::PortState::kOpen, {}};
-        if (address == "192.0.2.2") return {platform::PortState::kRefused, "Connection refused"};
-        if (address == "192.0.2.3") return {platform::PortState::kTimedOut, "no answer"};
-        return {platform::PortState::kUnreachable, "No route to host"};
+        if (address == "192.0.2.1") return platform::TcpConnection{};
+        if (address == "192.0.2.2") return fail(Error::wrap("connect", platform::kConnectionRefused));
+        if (address == "192.0.2.3") return fail(Error::wrap("connect", platform::kTimedOut));
+        return fail(Error::wrap("connect to 192.0.2.4", platform::kUnreachable));
       },
-      .remote = [&](const HostTarget& target, const PreflightOptions&) {
+      .remote = [&](const HostTarget& target, const PreflightOptions&, platform::TcpConnection) {
         std::lock_guard lock(mu);
         loggedIn.push_back(target.host);
         // The primary's own minimum (no node count given).
@@ -176,7 +177,7 @@ TEST(PreflightPorts, EachHostIsProbedOnceAndOnlyAnsweringHostsAreLoggedInTo) {
        "port 2222 of 192.0.2.2 refused the connection: no SSH server listens there, or a firewall rejects it"},
       {"dropped.example.test", Outcome::kFail,
        "port 2222 of 192.0.2.3 did not answer within 1500 ms: a firewall drops the connection, or the host is down"},
-      {"unreachable.example.test", Outcome::kFail, "192.0.2.4 cannot be reached from this workstation: No route to host"},
+      {"unreachable.example.test", Outcome::kFail, "192.0.2.4 cannot be reached from this workstation: connect to 192.0.2.4: no route to the host"},
   };
   for (const auto& e : expected) {
     const CheckResult* r = find(results, kSshPortCheck, e.host);
@@ -209,10 +210,10 @@ TEST(PreflightPorts, ThisMachineIsCheckedHereAndACancelledRunProbesNothing) {
   std::size_t reported = 0;
   PreflightHooks hooks{
       .resolver = zone.resolver(),
-      .probe = [&](const std::string& address, int, std::chrono::milliseconds,
-                   const platform::ConnectionCanceller&) -> platform::PortProbe {
+      .connect = [&](const std::string& address, int, std::chrono::milliseconds,
+                     const platform::ConnectionCanceller&) -> Result<platform::TcpConnection> {
         probed.push_back(address);
-        return {platform::PortState::kRefused, "Connection refused"};
+        return fail(Error::wrap("connect", platform::kConnectionRefused));
       },
       .isThisMachine = [](const std::string& host) { return host == "here.example.test"; },
       .local = [](const HostTarget& target, const PreflightOptions&) {

@@ -1,21 +1,22 @@
 #pragma once
-// libssh, opened while the program runs, the first time a host is logged in
-// to (Linux and other POSIX systems; the Windows build has no SSH checks yet).
+// libssh, as the SSH checks call it.
 //
-// Only the SSH checks need libssh, and libssh brings libcrypto and GSSAPI's
-// libraries with it. Linking it would make every command, `otx --version`
-// included, pay for loading them at start; opening it on first use costs
-// nothing until a check logs in, and a machine without it still runs every
-// other command.
+// On Linux (and other POSIX systems) it is opened while the program runs, the
+// first time a host is logged in to. Only the SSH checks need libssh, and
+// libssh brings libcrypto and GSSAPI's libraries with it. Linking it would
+// make every command, `otx --version` included, pay for loading them at
+// start; opening it on first use costs nothing until a check logs in, and a
+// machine without it still runs every other command. On Windows it is linked
+// into the program, with mbedTLS as its crypto (scripts/windows-deps), so the
+// .exe stays self-contained.
 //
 // Call libssh through this table, never directly. The table keeps libssh's
-// types opaque so that this header does not need libssh's, which the Windows
-// build does not have: handles are pointers to the structs libssh declares
-// (incomplete here, so in a file that includes <libssh/libssh.h> as well they
-// are libssh's own handle types), and enum parameters and results are plain
-// int, which is how C passes them. ssh_api_posix.cpp checks every signature
-// that has no enum against libssh's header at compile time.
-
+// types opaque so that this header does not need libssh's: handles are
+// pointers to the structs libssh declares (incomplete here, so in a file that
+// includes <libssh/libssh.h> as well they are libssh's own handle types), and
+// enum parameters and results are plain int, which is how C passes them.
+// ssh_api.cpp checks every signature that has no enum against libssh's header
+// at compile time; ssh_api_functions.h lists which function binds each entry.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,8 @@ struct ssh_channel_callbacks_struct;
 
 namespace otx::preflight {
 
-// The libssh functions the program uses, bound from the opened library.
+// The libssh functions the program uses, bound from the opened library (or,
+// on Windows, the linked one).
 struct SshApi {
   using Session = ssh_session_struct*;
   using Key = ssh_key_struct*;
@@ -93,12 +95,13 @@ struct SshApi {
   std::shared_ptr<platform::DynamicLibrary> library;
 };
 
-// The file names libssh goes by on this platform, most specific first.
+// The file names libssh goes by on this platform, most specific first (none
+// on Windows, where it is linked).
 std::span<const char* const> sshLibraryNames();
 
 // Opens the first library of `names` and binds every function of SshApi. The
 // error says that the SSH checks need libssh and how to get it, with the
-// loader's reason.
+// loader's reason. On Windows: the linked functions, whatever `names` says.
 Result<SshApi> loadSshApi(std::span<const char* const> names);
 
 // The process's libssh: opened from sshLibraryNames() on the first call, with

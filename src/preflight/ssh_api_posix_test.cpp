@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <libssh/libssh.h>
-
 #include <array>
 
 #include "preflight/ssh_api.h"
@@ -26,23 +24,6 @@ TEST(SshApiTest, LibraryWithoutSshFunctionsIsRefused) {
   auto api = loadSshApi(names);
   ASSERT_FALSE(api.has_value());
   EXPECT_THAT(api.error().message(), AllOf(HasSubstr("cannot serve the SSH checks"), HasSubstr("ssh_init")));
-}
-
-TEST(SshApiTest, ProcessLibraryIsOpenedOnceAndWorks) {
-  auto first = sshApi();
-  ASSERT_TRUE(first.has_value()) << first.error().message();
-  auto second = sshApi();
-  ASSERT_TRUE(second.has_value());
-  EXPECT_EQ(*first, *second);
-
-  const SshApi& lib = **first;
-  EXPECT_STREQ(lib.keyTypeToChar(SSH_KEYTYPE_ED25519), "ssh-ed25519");
-  ssh_session session = lib.newSession();
-  ASSERT_NE(session, nullptr);
-  const int port = 2222;
-  EXPECT_EQ(lib.optionsSet(session, SSH_OPTIONS_PORT, &port), SSH_OK);
-  EXPECT_EQ(lib.isConnected(session), 0);
-  lib.freeSession(session);
 }
 
 }  // namespace

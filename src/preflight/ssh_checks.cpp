@@ -25,26 +25,28 @@ std::string loginUser(const SshAccess& access) {
 
 }  // namespace
 
-CheckResults checkOverSsh(const HostTarget& target, const PreflightOptions& options) {
+CheckResults checkOverSsh(const HostTarget& target, const PreflightOptions& options,
+                          platform::TcpConnection connection) {
   const std::string& host = target.host;
   const SshAccess& access = options.access;
   const std::string user = loginUser(access);
-  if (access.password.empty() && access.privateKeyPath.empty()) {
-    return withLaterSkipped({kSshAuthCheck, host, Outcome::kWarn,
-                             "no password or private key was given (-b password=... or -b private-key=...): the run "
-                             "logs in as " + user + " with the SSH agent or default keys of this workstation, which "
-                             "these checks do not try"},
-                            "no login tried");
-  }
-  auto session = SshSession::connect(
+  auto session = SshSession::start(
       {.host = target.address, .port = access.port, .user = user, .timeout = options.connectTimeout},
-      target.canceller);
+      std::move(connection), target.canceller);
   if (!session) {
     return withLaterSkipped({kSshAuthCheck, host, Outcome::kFail, "no SSH session: " + session.error().message()},
                             "no SSH session");
   }
   const std::string key = session->hostKeyType() + " " + session->hostKeyFingerprint();
   const std::string hostKey = "host key " + key;
+  if (access.password.empty() && access.privateKeyPath.empty()) {
+    return withLaterSkipped({kSshAuthCheck, host, Outcome::kWarn,
+                             "no password or private key was given (-b password=... or -b private-key=...): the run "
+                             "logs in as " + user + " with the SSH agent or default keys of this workstation, which "
+                             "these checks do not try; " + hostKey,
+                             key},
+                            "no login tried");
+  }
   // As the runner's arguments are made: the password, else the key.
   const Status login = !access.password.empty() ? session->authenticateWithPassword(access.password)
                                                 : session->authenticateWithKey(access.privateKeyPath);

@@ -16,7 +16,11 @@ namespace otx::preflight {
 // The login is the one the runner makes: with the password when one is
 // given, else with the private key. With neither the runner logs in as its
 // own SSH client would (an agent, the user's default keys), which is not
-// tried here: SshAuth is a warning that says so.
-CheckResults checkOverSsh(const HostTarget& target, const PreflightOptions& options);
+// tried here: SshAuth is a warning that says so (with the host key).
+//
+// `connection` is open to the target's address (made with its canceller);
+// the login is made over it.
+CheckResults checkOverSsh(const HostTarget& target, const PreflightOptions& options,
+                          platform::TcpConnection connection);
 
 }  // namespace otx::preflight

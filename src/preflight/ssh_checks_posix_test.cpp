@@ -11,6 +11,13 @@ namespace {
 using ::testing::HasSubstr;
 using testing::SshSessionTest;
 
+// The checks over a connection opened as the run opens it.
+CheckResults checkOver(const HostTarget& target, const PreflightOptions& options) {
+  auto connection = platform::connectTcp(target.address, options.access.port, options.connectTimeout, target.canceller);
+  if (!connection) return {{kSshPortCheck, target.host, Outcome::kFail, connection.error().message()}};
+  return checkOverSsh(target, options, std::move(*connection));
+}
+
 const CheckResult* find(const CheckResults& results, const std::string& check) {
   for (const auto& r : results) {
     if (r.check == check) return &r;
@@ -25,7 +32,7 @@ TEST_F(SshSessionTest, ChecksOverARealLoginShowTheHostKeyAndReadTheHost) {
   options.access.user = otx::testing::SshdServer::userName();
   options.access.privateKeyPath = server_->clientKeyPath();
   options.access.port = server_->port();
-  const CheckResults results = checkOverSsh({"qx1.example.test", "127.0.0.1", RoleMinimum{1, 0, 0}, {}}, options);
+  const CheckResults results = checkOver({"qx1.example.test", "127.0.0.1", RoleMinimum{1, 0, 0}, {}}, options);
   ASSERT_EQ(results.size(), 5u);
   auto fingerprint = server_->expectedFingerprint();
   ASSERT_TRUE(fingerprint.has_value());
@@ -53,7 +60,7 @@ TEST_F(SshSessionTest, WithoutALoginTheLaterChecksAreSkippedWithTheReason) {
   options.access.port = server_->port();
   auto fingerprint = server_->expectedFingerprint();
   ASSERT_TRUE(fingerprint.has_value());
-  const CheckResults results = checkOverSsh({"qx1.example.test", "127.0.0.1", {}, {}}, options);
+  const CheckResults results = checkOver({"qx1.example.test", "127.0.0.1", {}, {}}, options);
   ASSERT_EQ(results.size(), 5u);
   EXPECT_EQ(results[0].outcome, Outcome::kFail);
   EXPECT_THAT(results[0].reason, HasSubstr("refused the key"));
@@ -71,17 +78,18 @@ TEST_F(SshSessionTest, NoCredentialsWarnAndACancelledRunConnectsNowhere) {
   PreflightOptions options;
   options.access.user = otx::testing::SshdServer::userName();
   options.access.port = server_->port();
-  const CheckResults untried = checkOverSsh({"qx1.example.test", "127.0.0.1", {}, {}}, options);
+  const CheckResults untried = checkOver({"qx1.example.test", "127.0.0.1", {}, {}}, options);
   ASSERT_EQ(untried.size(), 5u);
   EXPECT_EQ(untried[0].outcome, Outcome::kWarn);
   EXPECT_THAT(untried[0].reason, HasSubstr("no password or private key was given"));
   EXPECT_EQ(untried[1].reason, "no login tried");
+  EXPECT_EQ(untried[0].hostKey, "ssh-ed25519 " + server_->expectedFingerprint().value_or("?"));
 
   options.access.privateKeyPath = server_->clientKeyPath();
   RunCanceller cancel;
   cancel.cancel();
-  const CheckResults cancelled = checkOverSsh({"qx1.example.test", "127.0.0.1", {}, cancel.connection()}, options);
-  ASSERT_EQ(cancelled.size(), 5u);
+  const CheckResults cancelled = checkOver({"qx1.example.test", "127.0.0.1", {}, cancel.connection()}, options);
+  ASSERT_FALSE(cancelled.empty());
   EXPECT_EQ(cancelled[0].outcome, Outcome::kFail);
   EXPECT_THAT(cancelled[0].reason, HasSubstr("cancelled"));
 }

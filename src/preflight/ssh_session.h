@@ -53,6 +53,10 @@ class SshSession {
   // server's host key. `canceller` lets another thread end a connect that is
   // still waiting; the session keeps it, so cancel() and the canceller are one.
   static Result<SshSession> connect(const SshTarget& target, platform::ConnectionCanceller canceller = {});
+  // The same over a connection already open to the target (made with
+  // `canceller`): the handshake and the host key.
+  static Result<SshSession> start(const SshTarget& target, platform::TcpConnection connection,
+                                  platform::ConnectionCanceller canceller);
 
   // The host key's SHA-256 fingerprint as `ssh-keygen -l` prints it:
   // "SHA256:" and the unpadded base64 of the digest.

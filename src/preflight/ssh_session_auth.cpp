@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/filesystem.h"
-#include "preflight/ssh_session_posix.h"
+#include "preflight/ssh_session_impl.h"
 
 namespace otx::preflight {
 

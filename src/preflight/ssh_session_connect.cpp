@@ -1,4 +1,4 @@
-#include "preflight/ssh_session_posix.h"
+#include "preflight/ssh_session_impl.h"
 
 #include <memory>
 #include <utility>
@@ -83,11 +83,13 @@ SshSession::Impl::~Impl() {
   api.freeSession(session);
 }
 
-std::string SshSession::Impl::where() const {
+std::string hostAndPort(const SshTarget& target) {
   const std::string port = std::to_string(target.port);
   if (target.host.find(':') != std::string::npos) return "[" + target.host + "]:" + port;
   return target.host + ":" + port;
 }
+
+std::string SshSession::Impl::where() const { return hostAndPort(target); }
 
 Error SshSession::Impl::failure(const std::string& what, SshClock::time_point started,
                                 std::chrono::milliseconds allowed) const {
@@ -98,26 +100,40 @@ Error SshSession::Impl::failure(const std::string& what, SshClock::time_point st
   return Error(what + " failed: " + api.getError(session));
 }
 
-Result<SshSession> SshSession::connect(const SshTarget& target, platform::ConnectionCanceller canceller) {
-  auto api = sshApi();
-  if (!api) return fail(api.error());
+namespace {
+
+Status checkTarget(const SshTarget& target) {
   // libssh reads "user@host" as a user name too.
   if (target.host.empty() || target.host.find('@') != std::string::npos) {
     return fail(Error("\"" + target.host + "\" is not a host name or address"));
   }
   if (target.user.empty()) return fail(Error("no user name to log in to " + target.host + " as"));
+  return {};
+}
 
-  auto impl = std::make_unique<Impl>(**api, target, std::move(canceller));
-  auto connection = platform::connectTcp(target.host, target.port, target.timeout, impl->canceller);
+}  // namespace
+
+Result<SshSession> SshSession::connect(const SshTarget& target, platform::ConnectionCanceller canceller) {
+  if (auto api = sshApi(); !api) return fail(api.error());
+  if (Status ok = checkTarget(target); !ok) return fail(ok.error());
+  auto connection = platform::connectTcp(target.host, target.port, target.timeout, canceller);
   if (!connection) {
-    std::string what = "cannot connect to " + impl->where();
+    std::string what = "cannot connect to " + hostAndPort(target);
     if (isError(connection.error(), platform::kTimedOut)) {
       what += ", no answer within " + describeDuration(target.timeout);
     }
     return failWrap(std::move(what), connection.error());
   }
-  impl->connection = std::move(*connection);
+  return start(target, std::move(*connection), std::move(canceller));
+}
 
+Result<SshSession> SshSession::start(const SshTarget& target, platform::TcpConnection connection,
+                                     platform::ConnectionCanceller canceller) {
+  auto api = sshApi();
+  if (!api) return fail(api.error());
+  if (Status ok = checkTarget(target); !ok) return fail(ok.error());
+  auto impl = std::make_unique<Impl>(**api, target, std::move(canceller));
+  impl->connection = std::move(connection);
   impl->session = (*api)->newSession();
   if (impl->session == nullptr) return fail(Error("libssh could not make a session"));
   if (Status set = configure(*impl); !set) return fail(set.error());

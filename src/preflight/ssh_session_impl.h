@@ -1,7 +1,6 @@
 #pragma once
-// What an SshSession holds on POSIX systems, shared by the files that make it
-// (connect, log in, run). Only *_posix.cpp files include this: it brings
-// libssh's header.
+// What an SshSession holds, shared by the files that make it (connect, log
+// in, run). It brings libssh's header.
 
 #include <libssh/libssh.h>
 
@@ -39,6 +38,9 @@ struct SshSession::Impl {
   std::string fingerprint;
   std::string keyType;
 };
+
+// "host:port", with an IPv6 address in brackets.
+std::string hostAndPort(const SshTarget& target);
 
 // The error of every call on a session that was moved from.
 Error sessionMovedAway();

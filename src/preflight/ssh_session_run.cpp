@@ -4,7 +4,7 @@
 #include <climits>
 #include <memory>
 
-#include "preflight/ssh_session_posix.h"
+#include "preflight/ssh_session_impl.h"
 
 namespace otx::preflight {
 

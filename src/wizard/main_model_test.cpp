@@ -210,7 +210,7 @@ TEST(MainModelTest, UnknownWorkflowsAndStepNamesAreIgnored) {
   EXPECT_EQ(d.view(), "choice");
 
   d.send(SetWorkflowMsg{kInstallWorkflow});
-  d.send(GoToScreenMsg{"sshcredentials"});
+  d.send(GoToScreenMsg{"conversionRequired"});  // a step of the other workflow
   EXPECT_EQ(d.view(), "managingNodes");
   d.send(GoToScreenMsg{"version"});
   EXPECT_EQ(d.view(), "version");

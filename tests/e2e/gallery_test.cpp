@@ -109,10 +109,10 @@ TEST_P(GalleryTest, WalksThroughEverySectionAndQuits) {
 
   // The wizard's help pages, rendered for the terminal.
   d.press("tab");
-  ASSERT_TRUE(d.waitFor("P1Compilers.md (1/24)"));
+  ASSERT_TRUE(d.waitFor("P1Compilers.md (1/25)"));
   EXPECT_TRUE(d.waitFor("Compilers")) << d.screenText();
   d.press("up");
-  ASSERT_TRUE(d.waitFor("(24/24)"));
+  ASSERT_TRUE(d.waitFor("(25/25)"));
 
   d.press("q");
   EXPECT_EQ(d.waitExit(), 0);

@@ -18,6 +18,7 @@ constexpr const char* kPages[] = {
     "primary.md",           "primaryReplica.md",      "database.md",        "databaseReplica.md",
     "compilers.md",         "summary.md",             "summaryUpgrade.md",  "installSarvik.md",
     "installSarvikUpgrade.md", "primaryUpgrade.md",   "convertUpgrade.md",  "convertUpgradeSuccess.md",
+    "preflight.md",
 };
 
 TEST(HelpPages, EveryScreensPageIsCarriedWithItsLinksResolved) {
