@@ -24,6 +24,38 @@ TEST(LocalChecks, CommandsRunHereWithinTheirTime) {
   EXPECT_THAT(withInput.error().message(), ::testing::Not(HasSubstr("secret")));
 }
 
+// The batched reads each get their own output and status, exactly as they
+// would alone, from one run; what is not in the batch runs alone.
+TEST(LocalChecks, ABatchAnswersEachCommandAsItWouldAnswerAlone) {
+  std::vector<std::string> ran;
+  const RemoteRun here = [&](const std::string& command, const std::string& input) {
+    ran.push_back(command);
+    return runHere(command, input, 5s);
+  };
+  const std::vector<std::string> commands = {"printf 'no newline'", "echo '@@OTX-END 0 7@@'; exit 3",
+                                             "(echo nested); echo two >&2", "true"};
+  const RemoteRun batch = batchedRun(commands, here);
+  const struct {
+    std::string command;
+    int status;
+    std::string output;
+  } expected[] = {{commands[1], 3, "@@OTX-END 0 7@@\n"},
+                  {commands[0], 0, "no newline"},
+                  {commands[2], 0, "nested\n"},
+                  {commands[3], 0, ""}};
+  for (const auto& e : expected) {
+    auto answer = batch(e.command, {});
+    ASSERT_TRUE(answer.has_value()) << e.command << ": " << answer.error().message();
+    EXPECT_EQ(answer->exitStatus, e.status) << e.command;
+    EXPECT_EQ(answer->output, e.output) << e.command;
+  }
+  EXPECT_EQ(ran.size(), 1u);
+  auto alone = batch("echo alone", {});
+  ASSERT_TRUE(alone.has_value());
+  EXPECT_EQ(alone->output, "alone\n");
+  EXPECT_EQ(ran.size(), 2u);
+}
+
 // This machine, checked as the primary server it would be: every check
 // reads what it reports, and the clock agrees with itself.
 TEST(LocalChecks, ThisMachineIsReadWithTheRemoteChecksCommands) {

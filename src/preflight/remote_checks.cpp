@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -47,7 +49,81 @@ CheckResult failed(const char* check, const std::string& host, const Error& erro
   return {check, host, Outcome::kFail, "the host could not be asked: " + error.message()};
 }
 
+constexpr const char* kSudoWithoutPassword = "sudo -n true";
+constexpr const char* kPlatformCommand = "cat /etc/os-release; echo; echo OTX-ARCH=$(uname -m)";
+
+std::string resourcesCommand(const Requirements& requirements) {
+  std::string command = "nproc; awk '/^MemTotal:/ {print $2}' /proc/meminfo; df -Pk";
+  for (const auto& path : requirements.installPaths) command += " " + path;
+  return command;
+}
+
+// The markers around each command's output in a batch; the numbers tell the
+// commands apart, so a command that prints a marker's text cannot end
+// another's output early.
+std::string beginMarker(std::size_t i) { return "@@OTX-BEGIN " + std::to_string(i) + "@@\n"; }
+std::string endMarker(std::size_t i) { return "\n@@OTX-END " + std::to_string(i) + " "; }
+
+// Each command's output and status from the batch's output.
+std::map<std::string, RemoteOutput> splitBatch(const std::vector<std::string>& commands, const std::string& output) {
+  std::map<std::string, RemoteOutput> answers;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const auto begin = output.find(beginMarker(i), from);
+    if (begin == std::string::npos) break;
+    const auto start = begin + beginMarker(i).size();
+    const auto end = output.find(endMarker(i), start);
+    if (end == std::string::npos) break;
+    const auto statusStart = end + endMarker(i).size();
+    const auto status = number(output.substr(statusStart, output.find('@', statusStart) - statusStart));
+    if (!status) break;
+    answers[commands[i]] = {static_cast<int>(*status), output.substr(start, end - start)};
+    from = statusStart;
+  }
+  return answers;
+}
+
 }  // namespace
+
+std::vector<std::string> batchableCommands(const Requirements& requirements) {
+  return {kSudoWithoutPassword, kPlatformCommand, resourcesCommand(requirements)};
+}
+
+RemoteRun batchedRun(std::vector<std::string> commands, RemoteRun run) {
+  struct Batch {
+    std::vector<std::string> commands;
+    RemoteRun run;
+    std::optional<Result<std::map<std::string, RemoteOutput>>> answers;
+  };
+  auto batch = std::make_shared<Batch>(Batch{std::move(commands), std::move(run), std::nullopt});
+  return [batch](const std::string& command, const std::string& input) -> Result<RemoteOutput> {
+    const auto& listed = batch->commands;
+    if (!input.empty() || std::find(listed.begin(), listed.end(), command) == listed.end()) {
+      return batch->run(command, input);
+    }
+    if (!batch->answers) {
+      // Each in a subshell of its own: an exit ends only its own part.
+      // printf writes the markers; "\n" in its format is a line break.
+      std::string script;
+      for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::string n = std::to_string(i);
+        script += "printf '@@OTX-BEGIN " + n + "@@\\n'; ( " + listed[i] + " ); printf '\\n@@OTX-END " + n +
+                  " %d@@\\n' $?; ";
+      }
+      auto ran = batch->run(script, {});
+      if (!ran) {
+        batch->answers = fail(ran.error());
+      } else {
+        batch->answers = splitBatch(listed, ran->output);
+      }
+    }
+    if (!*batch->answers) return fail(batch->answers->error());
+    const auto& answers = **batch->answers;
+    auto it = answers.find(command);
+    if (it == answers.end()) return fail(Error("the host's answer to \"" + command + "\" could not be read"));
+    return it->second;
+  };
+}
 
 RoleMinimum minimumFor(Role role, long long managedNodes, const Requirements& r) {
   const bool large = managedNodes > 19999;
@@ -64,7 +140,7 @@ RoleMinimum minimumFor(Role role, long long managedNodes, const Requirements& r)
 CheckResult checkSudo(const std::string& host, const std::string& user, const std::string& sudoPassword,
                       const RemoteRun& run) {
   if (user == "root") return {kSudoCheck, host, Outcome::kPass, "logged in as root: no sudo needed"};
-  auto plain = run("sudo -n true", {});
+  auto plain = run(kSudoWithoutPassword, {});
   if (!plain) return failed(kSudoCheck, host, plain.error());
   if (plain->exitStatus == 0) return {kSudoCheck, host, Outcome::kPass, user + " may use sudo without a password"};
   // The shell's status for a command it cannot find.
@@ -83,7 +159,7 @@ CheckResult checkSudo(const std::string& host, const std::string& user, const st
 }
 
 CheckResult checkPlatform(const std::string& host, const RemoteRun& run, const Requirements& requirements) {
-  auto answer = run("cat /etc/os-release; echo; echo OTX-ARCH=$(uname -m)", {});
+  auto answer = run(kPlatformCommand, {});
   if (!answer) return failed(kPlatformCheck, host, answer.error());
   const std::string id = osReleaseValue(answer->output, "ID");
   const std::string version = osReleaseValue(answer->output, "VERSION_ID");
@@ -103,9 +179,7 @@ CheckResult checkPlatform(const std::string& host, const RemoteRun& run, const R
 
 CheckResult checkResources(const std::string& host, const RoleMinimum& minimum, const RemoteRun& run,
                            const Requirements& requirements) {
-  std::string command = "nproc; awk '/^MemTotal:/ {print $2}' /proc/meminfo; df -Pk";
-  for (const auto& path : requirements.installPaths) command += " " + path;
-  auto answer = run(command, {});
+  auto answer = run(resourcesCommand(requirements), {});
   if (!answer) return failed(kResourcesCheck, host, answer.error());
   std::istringstream lines(answer->output);
   std::string line;

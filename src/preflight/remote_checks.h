@@ -49,6 +49,17 @@ struct Requirements {
   std::chrono::seconds maxClockSkew{60};
 };
 
+// The reads of checkSudo (without a password), checkPlatform and
+// checkResources, which batchedRun may make at once.
+std::vector<std::string> batchableCommands(const Requirements& requirements);
+
+// A RemoteRun that runs `commands` together, as one command, the first time
+// any of them is asked for, and answers each of them from that run, with its
+// own output and status; any other command, or one given input, runs on its
+// own. Every command starts a shell on the host, which reads the user's
+// start-up files: one shell instead of one for each read.
+RemoteRun batchedRun(std::vector<std::string> commands, RemoteRun run);
+
 RoleMinimum minimumFor(Role role, long long managedNodes, const Requirements& requirements);
 
 CheckResult checkSudo(const std::string& host, const std::string& user, const std::string& sudoPassword,

@@ -55,11 +55,14 @@ CheckResults checkOverSsh(const HostTarget& target, const PreflightOptions& opti
                             "no login");
   }
   CheckResults out{{kSshAuthCheck, host, Outcome::kPass, "logged in as " + user + "; " + hostKey, key}};
-  const RemoteRun run = [&](const std::string& command, const std::string& input) -> Result<RemoteOutput> {
+  const RemoteRun single = [&](const std::string& command, const std::string& input) -> Result<RemoteOutput> {
     auto ran = session->run(command, options.commandTimeout, 64 * 1024, input);
     if (!ran) return fail(ran.error());
     return RemoteOutput{ran->exitStatus, ran->output};
   };
+  // Sudo, Platform and Resources read in one command; the clock is read on
+  // its own, so that its time is known to within that command's.
+  const RemoteRun run = batchedRun(batchableCommands(options.requirements), single);
   out.push_back(checkSudo(host, user, access.sudoPassword, run));
   out.push_back(checkPlatform(host, run, options.requirements));
   out.push_back(checkResources(host, target.minimum, run, options.requirements));
