@@ -40,9 +40,13 @@ expect "otx -b user=admin install " "params.json sub"
 expect "otx install params.json " ""
 expect "otx wizard " ""
 expect "otx --dr" "--dry-run"
-expect "otx -b " "password= private-key= user="
+expect "otx -b " "password= port= private-key= sudo-password= user="
+expect "otx install --pre" "--preflight"
+expect "otx install --ignore-preflight-errors=Ss" "--ignore-preflight-errors=SshAuth --ignore-preflight-errors=SshPort"
+expect "otx preflight --ignore-preflight-errors=Clock,D" \
+    "--ignore-preflight-errors=Clock,DnsAltNames --ignore-preflight-errors=Clock,DnsForward --ignore-preflight-errors=Clock,DnsReverse"
 expect "otx install params.json --sarvik-arg u" "user="
-expect "otx -b=p" "-b=password= -b=private-key="
+expect "otx -b=p" "-b=password= -b=port= -b=private-key="
 
 if ((failures)); then exit 1; fi
 echo "completion: all cases passed"
