@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/env.h"
+#include "platform/env_settings.h"
 
 namespace otx::preflight {
 namespace {
@@ -67,17 +68,11 @@ void overrideMinimum(RoleMinimum& value, const char* name) {
   value = {static_cast<int>(*numbers[0]), static_cast<int>(*numbers[1]), static_cast<int>(*numbers[2])};
 }
 
-template <class Duration>
-void overrideSeconds(Duration& value, const char* name, long long min, long long max) {
-  auto text = platform::getEnv(name);
-  if (!text || text->empty()) return;
-  const auto seconds = wholeNumber(trimmed(*text), min, max);
-  const auto current = std::chrono::duration_cast<std::chrono::seconds>(value).count();
-  if (!seconds) {
-    spdlog::warn("{} must be a whole number of seconds from {} to {}; using {}", name, min, max, current);
-    return;
-  }
-  value = std::chrono::duration_cast<Duration>(std::chrono::seconds(*seconds));
+// A time limit in milliseconds, set in whole seconds.
+void overrideLimit(std::chrono::milliseconds& value, const char* name, std::int64_t max) {
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(value);
+  platform::overrideSeconds(seconds, name, 1, max);
+  value = seconds;
 }
 
 }  // namespace
@@ -94,16 +89,12 @@ PreflightOptions preflightSettings() {
   overrideMinimum(r.compiler, "OTX_PREFLIGHT_COMPILER");
   overrideMinimum(r.largePrimary, "OTX_PREFLIGHT_LARGE_PRIMARY");
   overrideMinimum(r.largeDatabase, "OTX_PREFLIGHT_LARGE_DATABASE");
-  overrideSeconds(r.maxClockSkew, "OTX_PREFLIGHT_MAX_CLOCK_SKEW", 0, 86400);
-  overrideSeconds(options.connectTimeout, "OTX_PREFLIGHT_CONNECT_TIMEOUT", 1, 600);
-  overrideSeconds(options.commandTimeout, "OTX_PREFLIGHT_COMMAND_TIMEOUT", 1, 3600);
-  if (auto text = platform::getEnv("OTX_PREFLIGHT_CONCURRENCY"); text && !text->empty()) {
-    if (auto n = wholeNumber(trimmed(*text), 1, 256)) {
-      options.concurrency = static_cast<std::size_t>(*n);
-    } else {
-      spdlog::warn("OTX_PREFLIGHT_CONCURRENCY must be a whole number from 1 to 256; using {}", options.concurrency);
-    }
-  }
+  platform::overrideSeconds(r.maxClockSkew, "OTX_PREFLIGHT_MAX_CLOCK_SKEW", 0, 86400);
+  overrideLimit(options.connectTimeout, "OTX_PREFLIGHT_CONNECT_TIMEOUT", 600);
+  overrideLimit(options.commandTimeout, "OTX_PREFLIGHT_COMMAND_TIMEOUT", 3600);
+  auto concurrency = static_cast<std::int64_t>(options.concurrency);
+  platform::overrideNumber(concurrency, "OTX_PREFLIGHT_CONCURRENCY", 1, 256);
+  options.concurrency = static_cast<std::size_t>(concurrency);
   return options;
 }
 
