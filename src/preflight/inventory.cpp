@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <set>
 
 #include "base/json_parse.h"
 #include "runner/param_keys.h"
@@ -44,6 +47,23 @@ std::string_view roleName(Role role) {
     case Role::kCompiler: return "compiler";
   }
   return "host";
+}
+
+bool sameHost(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+std::vector<HostRole> distinctHosts(const Inventory& inventory) {
+  std::vector<HostRole> out;
+  std::set<std::string> seen;
+  for (const auto& entry : inventory.hosts) {
+    std::string key = entry.host;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (seen.insert(std::move(key)).second) out.push_back(entry);
+  }
+  return out;
 }
 
 bool mayShareHost(Role a, Role b) {

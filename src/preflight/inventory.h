@@ -33,6 +33,12 @@ struct Inventory {
 // names it. The primary host is required.
 Result<Inventory> inventoryOf(std::string_view paramsText);
 
+// Whether two names are one host: names differ only in case, if at all.
+bool sameHost(std::string_view a, std::string_view b);
+
+// Each host once, in the inventory's order, with its first role.
+std::vector<HostRole> distinctHosts(const Inventory& inventory);
+
 // Whether two roles may name the same machine: a database server may be the
 // server it serves (the primary's database on the primary, the replica's on
 // the replica); no other two roles may.

@@ -22,16 +22,6 @@ std::string joined(const std::vector<std::string>& items) {
   return out;
 }
 
-// Each host once, in the inventory's order, with its first role.
-std::vector<HostRole> distinctHosts(const Inventory& inventory) {
-  std::vector<HostRole> out;
-  std::set<std::string> seen;
-  for (const auto& entry : inventory.hosts) {
-    if (seen.insert(lowerCase(entry.host)).second) out.push_back(entry);
-  }
-  return out;
-}
-
 }  // namespace
 
 Resolver Resolver::system() {

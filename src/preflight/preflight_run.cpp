@@ -46,7 +46,7 @@ CheckResult portResult(const std::string& host, const std::string& address, int 
 RoleMinimum minimumOf(const Inventory& inventory, const std::string& host, const Requirements& requirements) {
   RoleMinimum most;
   for (const auto& entry : inventory.hosts) {
-    if (entry.host != host) continue;
+    if (!sameHost(entry.host, host)) continue;
     const RoleMinimum m = minimumFor(entry.role, inventory.managedNodes, requirements);
     most.cores = std::max(most.cores, m.cores);
     most.memoryGiB = std::max(most.memoryGiB, m.memoryGiB);
@@ -83,13 +83,10 @@ CheckResults runPreflight(const Inventory& inventory, const PreflightOptions& op
 
   // Each distinct host once: its reverse name and port, then what is checked
   // over SSH (or here, for a primary server that is this machine).
-  std::vector<std::string> hosts;
-  for (const auto& entry : inventory.hosts) {
-    if (std::find(hosts.begin(), hosts.end(), entry.host) == hosts.end()) hosts.push_back(entry.host);
-  }
+  const std::vector<HostRole> hosts = distinctHosts(inventory);
   const std::string& primary = inventory.hosts.front().host;
   forEachConcurrently(hosts.size(), options.concurrency, [&](std::size_t i) {
-    const std::string& host = hosts[i];
+    const std::string& host = hosts[i].host;
     CheckResults found;
     auto it = resolved.find(host);
     if (it == resolved.end()) {

@@ -35,14 +35,6 @@ std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::size_t distinctHosts(const preflight::Inventory& inventory) {
-  std::vector<std::string> seen;
-  for (const auto& entry : inventory.hosts) {
-    if (std::find(seen.begin(), seen.end(), entry.host) == seen.end()) seen.push_back(entry.host);
-  }
-  return seen.size();
-}
-
 // The hosts whose own checks have come in: each reports its port (or why it
 // was not tried) with everything else it found.
 std::size_t hostsDone(const CheckResults& found) {
@@ -260,7 +252,7 @@ tea::Next PreflightScreen::update(const tea::Msg& msg) {
 }
 
 std::string PreflightScreen::above() const {
-  const std::size_t hosts = distinctHosts(inventory_);
+  const std::size_t hosts = preflight::distinctHosts(inventory_).size();
   const std::string what = plural(hosts, "host", "hosts") +
                            (inventory_.dnsAltNames.empty()
                                 ? std::string()

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 
 #include "base/terminal_text.h"
 #include "ui/text.h"
@@ -33,25 +35,37 @@ constexpr int kMinHostWidth = 12;
 
 std::string shown(std::string_view text) { return oneLineForTerminal(text); }
 
-// The worst outcome found for `check` on `host`: a host with two roles has
-// two HostNames rows.
-std::optional<Outcome> worst(const CheckResults& found, std::string_view check, const std::string& host) {
-  std::optional<Outcome> out;
-  auto rank = [](Outcome o) {
-    switch (o) {
-      case Outcome::kFail: return 3;
-      case Outcome::kWarn: return 2;
-      case Outcome::kPass: return 1;
-      case Outcome::kSkipped: return 0;
+// What the grid shows of the results found: the worst outcome of each check
+// on each host (a host with two roles has two HostNames rows), and the hosts
+// whose own checks are in (their port among them). Made once a drawing, so a
+// cell costs a lookup, however many hosts there are.
+struct FoundIndex {
+  std::map<std::pair<std::string, std::string>, Outcome> worst;  // (check, host)
+  std::set<std::string> done;
+
+  explicit FoundIndex(const CheckResults& found) {
+    auto rank = [](Outcome o) {
+      switch (o) {
+        case Outcome::kFail: return 3;
+        case Outcome::kWarn: return 2;
+        case Outcome::kPass: return 1;
+        case Outcome::kSkipped: return 0;
+      }
+      return 0;
+    };
+    for (const auto& r : found) {
+      auto [it, added] = worst.try_emplace({r.check, r.host}, r.outcome);
+      if (!added && rank(r.outcome) > rank(it->second)) it->second = r.outcome;
+      if (r.check == preflight::kSshPortCheck) done.insert(r.host);
     }
-    return 0;
-  };
-  for (const auto& r : found) {
-    if (r.check != check || r.host != host) continue;
-    if (!out || rank(r.outcome) > rank(*out)) out = r.outcome;
   }
-  return out;
-}
+
+  std::optional<Outcome> of(std::string_view check, const std::string& host) const {
+    auto it = worst.find({std::string(check), host});
+    if (it == worst.end()) return std::nullopt;
+    return it->second;
+  }
+};
 
 std::string mark(Outcome outcome) {
   const auto& theme = ui::theme();
@@ -106,16 +120,16 @@ std::string skippedSection(const CheckResults& results, int width) {
     std::string checks;
   };
   std::vector<Group> groups;
+  std::map<std::pair<std::string, std::string>, std::size_t> groupOf;  // (host, reason) to its group
   int count = 0;
   for (const auto& r : results) {
     if (r.outcome != Outcome::kSkipped) continue;
     ++count;
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const Group& g) { return g.host == r.host && g.reason == r.reason; });
-    if (it == groups.end()) {
+    auto [it, added] = groupOf.try_emplace({r.host, r.reason}, groups.size());
+    if (added) {
       groups.push_back({r.host, r.reason, r.check});
     } else {
-      it->checks += ", " + r.check;
+      groups[it->second].checks += ", " + r.check;
     }
   }
   if (count == 0) return {};
@@ -142,27 +156,20 @@ std::string preflightGrid(const preflight::Inventory& inventory, const CheckResu
     return pending.empty() || !waiting ? ui::repeat(" ", kCellWidth)
                                        : theme.dim.render(ui::padRight(pending, kCellWidth));
   };
-  // A host's own checks come in together, its port among them: once that is
-  // in, a check it lacks will not come (an earlier one stopped it).
-  auto hostDone = [&](const std::string& host) {
-    return std::any_of(found.begin(), found.end(), [&](const CheckResult& r) {
-      return r.host == host && r.check == preflight::kSshPortCheck;
-    });
-  };
-  std::vector<std::string> seen;
-  for (const auto& entry : inventory.hosts) {
-    if (std::find(seen.begin(), seen.end(), entry.host) != seen.end()) continue;
-    seen.push_back(entry.host);
-    const bool waiting = !hostDone(entry.host);
+  const FoundIndex index(found);
+  for (const auto& entry : preflight::distinctHosts(inventory)) {
+    // Once a host's own checks are in, a check it lacks will not come (an
+    // earlier one stopped it).
+    const bool waiting = !index.done.contains(entry.host);
     out += row(entry.host, std::string(preflight::roleName(entry.role)), hostWidth,
-               [&](const Column& column) { return cellOf(worst(found, column.check, entry.host), waiting); }) +
+               [&](const Column& column) { return cellOf(index.of(column.check, entry.host), waiting); }) +
            "\n";
   }
   for (const auto& name : inventory.dnsAltNames) {
     out += row(name, "alt name", hostWidth,
                [&](const Column& column) {
                  if (std::string_view(column.check) != preflight::kDnsForwardCheck) return ui::repeat(" ", kCellWidth);
-                 return cellOf(worst(found, preflight::kDnsAltNamesCheck, name), true);
+                 return cellOf(index.of(preflight::kDnsAltNamesCheck, name), true);
                }) +
            "\n";
   }
